@@ -1,0 +1,17 @@
+// Wires the real devices to the program and runs it.
+#include "platform/posix_files.hpp"
+#include "platform/scripted.hpp"
+#include "shell/startup.hpp"
+#include "platform/failure.hpp"
+
+int main() {
+  vhq::ScreenModel screen;
+  vhq::ScriptedKeyboard keyboard;  // replaced by the terminal backend
+  vhq::PosixFileSystem files;
+  vhq::App app(vhq::Devices{screen, keyboard, files});
+  try {
+    vhq::RunStartup(app);
+  } catch (const vhq::ProgramEnd&) {
+  }
+  return 0;
+}

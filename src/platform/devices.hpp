@@ -1,0 +1,16 @@
+#pragma once
+// The devices of one run, real or scripted. Owned by main or by a test; the program reaches
+// the machine only through these.
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen_model.hpp"
+
+namespace vhq {
+
+struct Devices {
+  ScreenModel& screen;
+  Keyboard& keyboard;
+  FileSystem& files;
+};
+
+}  // namespace vhq

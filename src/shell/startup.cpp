@@ -1,0 +1,78 @@
+#include "shell/startup.hpp"
+
+#include <string>
+
+#include "platform/failure.hpp"
+#include "shell/screen.hpp"
+#include "shell/traps.hpp"
+
+namespace vhq {
+
+std::optional<ConfigLines> ParseConfiguration(std::string_view content) {
+  // A Ctrl-Z ends a text file, as the files of the old machines were padded with it.
+  content = content.substr(0, content.find('\x1A'));
+  ConfigLines config;
+  int number = 0;
+  while (!content.empty() && number < 14) {
+    size_t end = content.find('\n');
+    std::string_view line = content.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    config.line[++number] = std::string(line);
+    content = end == std::string_view::npos ? std::string_view{} : content.substr(end + 1);
+  }
+  if (number < 14) return std::nullopt;
+  for (int n = 6; n <= 12; ++n) {
+    if (config.line[n].size() > 41) config.line[n].resize(41);
+  }
+  return config;
+}
+
+void ReadConfiguration(App& app) {
+  std::optional<ConfigLines> config = ParseConfiguration(app.dev.files.ReadFile(std::string(ConfigFileName)));
+  if (!config) throw DeviceFailure(Device::Files, "VARNHLBK.CFG has fewer than 14 lines");
+  app.config = *config;
+}
+
+void ShowTitleScreen(App& app) {
+  UseColor(app, 7, 1);
+  const std::string horizontals(57, DoubleHorizontal);
+  WriteLineAt(app, 4, 10, std::string(" ") + DoubleTopLeft + horizontals + DoubleTopRight + " ");
+  for (int row = 5; row <= 19; ++row) {
+    WriteLineAt(app, row, 10, std::string(" ") + DoubleVertical + std::string(57, ' ') + DoubleVertical + " ");
+  }
+  WriteLineAt(app, 20, 10, std::string(" ") + DoubleBottomLeft + horizontals + DoubleBottomRight + " ");
+
+  UseColor(app, 15, 1);
+  std::string title;
+  for (std::string_view piece : TitlePieces) title += piece;
+  WriteAt(app, 6, 28, title);
+  UseColor(app, 14, 1);
+  WriteAt(app, 8, 34, std::string("Version ") + std::string(Version));
+  UseColor(app, 10, 1);
+  WriteAt(app, 19, 27, "Press any key to continue");
+  WaitForAnyKey(app);
+  SetColor(app, 0, 0);
+}
+
+void RunStartup(App& app) {
+  app.Reset();
+  SetColor(app, 7, 0);
+  ClearScreen(app);
+  app.data.ActiveDataSet = NotLoadedNotice;
+  app.ErrorTrap = TrapHandler::ConfigTrap;
+  try {
+    ReadConfiguration(app);
+  } catch (const DeviceFailure&) {
+    ConfigTrap(app);
+  }
+  SetColor(app, 15, 0);
+  ShowTitleScreen(app);
+  if (app.config.LoadOnStart() == "N") {
+    app.MenuDrawOnly = false;
+    // The main menu follows here.
+    return;
+  }
+  // The start-up walkthrough follows here.
+}
+
+}  // namespace vhq

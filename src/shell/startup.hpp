@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "shell/app.hpp"
+
+namespace vhq {
+
+inline constexpr std::string_view ConfigFileName = "VARNHLBK.CFG";
+inline constexpr std::string_view TitlePieces[] = {"THE VARN", " HOLBEK", " QUOTARY"};
+inline constexpr std::string_view Version = "5.0";
+
+// The 14 lines of a configuration file (CR LF or LF), descriptions cut to 41 characters;
+// nothing when the file has fewer than 14 lines.
+std::optional<ConfigLines> ParseConfiguration(std::string_view content);
+
+// Fills app.config from VARNHLBK.CFG; a missing, short or unreadable file throws DeviceFailure.
+void ReadConfiguration(App& app);
+void ShowTitleScreen(App& app);
+// The program from start to end; returns when the program ends.
+void RunStartup(App& app);
+
+}  // namespace vhq
