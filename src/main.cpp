@@ -8,7 +8,8 @@ int main() {
   vhq::ScreenModel screen;
   vhq::ScriptedKeyboard keyboard;  // replaced by the terminal backend
   vhq::PosixFileSystem files;
-  vhq::App app(vhq::Devices{screen, keyboard, files});
+  vhq::ScriptedShell shell;  // replaced by the real shell
+  vhq::App app(vhq::Devices{screen, keyboard, files, shell});
   try {
     vhq::RunStartup(app);
   } catch (const vhq::ProgramEnd&) {

@@ -11,7 +11,8 @@ struct ScriptedApp {
   ScreenModel screen;
   ScriptedKeyboard keys;
   MemoryFileSystem files;
-  App app{Devices{screen, keys, files}};
+  ScriptedShell shell;
+  App app{Devices{screen, keys, files, shell}};
 
   // The text of a row, code page 437, trailing blanks dropped.
   std::string Row(int row) const {

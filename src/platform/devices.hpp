@@ -1,6 +1,7 @@
 #pragma once
 // The devices of one run, real or scripted. Owned by main or by a test; the program reaches
 // the machine only through these.
+#include "platform/command_shell.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen_model.hpp"
@@ -11,6 +12,7 @@ struct Devices {
   ScreenModel& screen;
   Keyboard& keyboard;
   FileSystem& files;
+  CommandShell& shell;
 };
 
 }  // namespace vhq

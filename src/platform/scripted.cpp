@@ -51,4 +51,12 @@ std::string MemoryFileSystem::ReadFile(const std::string& name) {
 
 bool MemoryFileSystem::Exists(const std::string& name) { return files_.count(name) != 0; }
 
+void ScriptedShell::ChangeDirectory(const std::string& path) { directory = path; }
+
+void ScriptedShell::RunInteractive() {
+  if (failToStart) throw DeviceFailure(Device::Shell, "no shell could be started");
+  ++visits;
+  if (!directoryAfterVisit.empty()) directory = directoryAfterVisit;
+}
+
 }  // namespace vhq

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_shell.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 
@@ -55,6 +56,20 @@ class MemoryFileSystem : public FileSystem {
   void CheckFailure(const std::string& name) const;
   std::map<std::string, std::string> files_;
   std::set<std::string> failing_;
+};
+
+// Records shell visits; the directory changes only when told to.
+class ScriptedShell : public CommandShell {
+ public:
+  std::string CurrentDirectory() override { return directory; }
+  void ChangeDirectory(const std::string& path) override;
+  void RunInteractive() override;
+
+  std::string directory = "/data";
+  // What the user does inside the shell: change to this directory (empty: stay).
+  std::string directoryAfterVisit;
+  bool failToStart = false;
+  int visits = 0;
 };
 
 }  // namespace vhq
