@@ -9,7 +9,8 @@ int main() {
   vhq::ScriptedKeyboard keyboard;  // replaced by the terminal backend
   vhq::PosixFileSystem files;
   vhq::ScriptedShell shell;  // replaced by the real shell
-  vhq::App app(vhq::Devices{screen, keyboard, files, shell});
+  vhq::ScriptedPrinter printer;  // replaced by the real printer
+  vhq::App app(vhq::Devices{screen, keyboard, files, shell, printer});
   try {
     vhq::RunStartup(app);
   } catch (const vhq::ProgramEnd&) {

@@ -12,7 +12,8 @@ struct ScriptedApp {
   ScriptedKeyboard keys;
   MemoryFileSystem files;
   ScriptedShell shell;
-  App app{Devices{screen, keys, files, shell}};
+  ScriptedPrinter printer;
+  App app{Devices{screen, keys, files, shell, printer}};
 
   // The text of a row, code page 437, trailing blanks dropped.
   std::string Row(int row) const {

@@ -4,6 +4,7 @@
 #include "platform/command_shell.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
 #include "platform/screen_model.hpp"
 
 namespace vhq {
@@ -13,6 +14,7 @@ struct Devices {
   Keyboard& keyboard;
   FileSystem& files;
   CommandShell& shell;
+  Printer& printer;
 };
 
 }  // namespace vhq

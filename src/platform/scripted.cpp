@@ -59,4 +59,9 @@ void ScriptedShell::RunInteractive() {
   if (!directoryAfterVisit.empty()) directory = directoryAfterVisit;
 }
 
+void ScriptedPrinter::Deliver(const std::string& job) {
+  if (offLine) throw DeviceFailure(Device::Printer, "printer off line");
+  jobs.push_back(job);
+}
+
 }  // namespace vhq

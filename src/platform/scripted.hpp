@@ -6,10 +6,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/command_shell.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
 
 namespace vhq {
 
@@ -70,6 +72,15 @@ class ScriptedShell : public CommandShell {
   std::string directoryAfterVisit;
   bool failToStart = false;
   int visits = 0;
+};
+
+// Captures every delivered print job; can be told to fail like a printer that is off line.
+class ScriptedPrinter : public Printer {
+ public:
+  void Deliver(const std::string& job) override;
+
+  std::vector<std::string> jobs;
+  bool offLine = false;
 };
 
 }  // namespace vhq
