@@ -14,4 +14,75 @@ void ConfigTrap(App& app) {
   throw ProgramEnd();
 }
 
+void ShowDiskNotice(App& app) {
+  ShowNotice(app, {"There is no disk in drive A:\\, or the disk drive door is open.  Please", "",
+                   "insert a blank formatted disk in drive A:\\, or close the drive door now."});
+  BusyNotice(app, 15, 34, "..Working..");
+}
+
+void ShowDataFilesNotice(App& app) {
+  app.data.ActiveDataSet = NotLoadedNotice;
+  ShowNotice(app, {"I could not find all of the data files I needed or the disk drive was not", "",
+                   "ready.  Please make sure that all of the data files are accessible by The", "",
+                   "Varn Holbek Quotary program and that the disk drive is ready for use."});
+  ClearToBlack(app);
+}
+
+void ShowPrinterNotice(App& app) {
+  ShowNotice(app, {"We have encountered an error!  Is your printer on-line?", "",
+                   "Make sure your printer is turned on and working properly."});
+}
+
+void ShowGraphicsNotice(App& app) {
+  ShowNotice(app, {"An error has occurred!  It seems that your display adapter does not support",
+                   "the graphs used in The Varn Holbek Quotary.  Run the installation program",
+                   "again and make sure that you chose the graphics adapter that is in your",
+                   "computer, and that you select the correct monitor type.", "",
+                   "If you continue to have this problem, you may need to upgrade your graphics",
+                   "adapter or monitor in order to view the graphs.  Try using the SIMCGA4.ZIP",
+                   "utility that was distributed with The Varn Holbek Quotary before going to", "any expense."});
+}
+
+void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) {
+  app.ErrorTrap = handler;
+  for (;;) {
+    try {
+      step();
+      return;
+    } catch (const DeviceFailure&) {
+      switch (app.ErrorTrap) {
+        case TrapHandler::ConfigTrap:
+          ConfigTrap(app);
+        case TrapHandler::DiskTrap:
+          ShowDiskNotice(app);
+          break;  // and again
+        case TrapHandler::DataFilesTrap:
+          ShowDataFilesNotice(app);
+          break;
+        case TrapHandler::PrinterTrap:
+          ShowPrinterNotice(app);
+          return;
+        case TrapHandler::GraphicsTrap:
+          ShowGraphicsNotice(app);
+          return;
+      }
+    }
+  }
+}
+
+void ReportStrayFailure(App& app, const std::string& what) {
+  switch (app.ErrorTrap) {
+    case TrapHandler::PrinterTrap:
+      ShowPrinterNotice(app);
+      return;
+    case TrapHandler::GraphicsTrap:
+      ShowGraphicsNotice(app);
+      return;
+    default:
+      // Cut to the screen width; the cause is shown as glyphs like any other text.
+      ShowNotice(app, {"An error has occurred:", "", std::string(what).substr(0, 80)});
+      return;
+  }
+}
+
 }  // namespace vhq
