@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/failure.hpp"
+#include "shell/menus.hpp"
 #include "shell/screen.hpp"
 #include "shell/traps.hpp"
 
@@ -69,10 +70,26 @@ void RunStartup(App& app) {
   ShowTitleScreen(app);
   if (app.config.LoadOnStart() == "N") {
     app.MenuDrawOnly = false;
-    // The main menu follows here.
-    return;
+  } else {
+    StartupWalkthrough(app);
   }
-  // The start-up walkthrough follows here.
+  RunMainMenu(app);
+}
+
+void StartupWalkthrough(App& app) {
+  app.MenuDrawOnly = true;
+  MainMenu(app);
+  PauseSeconds(app, 1);
+  SetColor(app, 15, 0);
+  WriteAt(app, 12, 24, "2");
+  PauseSeconds(app, 1);
+  SubMenu(app, 2);
+  PauseSeconds(app, 1);
+  SetColor(app, 15, 0);
+  WriteAt(app, 20, 15, "2");
+  PauseSeconds(app, 1);
+  app.MenuDrawOnly = false;
+  LoadDataFiles(app);
 }
 
 }  // namespace vhq

@@ -17,7 +17,10 @@ std::optional<ConfigLines> ParseConfiguration(std::string_view content);
 // Fills app.config from VARNHLBK.CFG; a missing, short or unreadable file throws DeviceFailure.
 void ReadConfiguration(App& app);
 void ShowTitleScreen(App& app);
-// The program from start to end; returns when the program ends.
-void RunStartup(App& app);
+// Replays main menu 2, sub-menu 2 on the screen so a new user sees the way to the loading
+// menu, then opens it.
+void StartupWalkthrough(App& app);
+// The program from start to end; ends by throwing ProgramEnd.
+[[noreturn]] void RunStartup(App& app);
 
 }  // namespace vhq
