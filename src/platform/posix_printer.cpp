@@ -1,0 +1,185 @@
+#include "platform/posix_printer.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/failure.hpp"
+
+extern char** environ;
+
+namespace vhq {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw DeviceFailure(Device::Printer, what); }
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Writes all of `data`; false with errno set when the other end refuses it.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// While alive, a command that stops reading gives EPIPE instead of ending the program.
+class IgnoreBrokenPipe {
+ public:
+  IgnoreBrokenPipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  ~IgnoreBrokenPipe() { ::sigaction(SIGPIPE, &saved_, nullptr); }
+  IgnoreBrokenPipe(const IgnoreBrokenPipe&) = delete;
+  IgnoreBrokenPipe& operator=(const IgnoreBrokenPipe&) = delete;
+
+ private:
+  struct sigaction saved_ {};
+};
+
+// Closes a descriptor once.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Close(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int Close() {
+    int result = fd_ < 0 ? 0 : ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+int WaitFor(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return status;
+}
+
+}  // namespace
+
+bool OnSearchPath(const std::string& program, const char* searchPath) {
+  if (searchPath == nullptr) return false;
+  std::string_view dirs(searchPath);
+  for (;;) {
+    const size_t end = dirs.find(':');
+    std::string dir(dirs.substr(0, end));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return true;
+    if (end == std::string_view::npos) return false;
+    dirs.remove_prefix(end + 1);
+  }
+}
+
+PrinterDestination PrinterDestinationFor(const char* setting, bool lpOnPath) {
+  const std::string text = setting ? setting : "";
+  if (text.empty()) {
+    if (lpOnPath) return {{"lp"}, {}};
+    return {{}, DefaultPrinterFile};
+  }
+  // The setting is the user's own configuration, so its command runs as the user wrote it,
+  // through the shell; nothing from the data set ever becomes part of it.
+  if (text[0] == '|') return {{"/bin/sh", "-c", text.substr(1)}, {}};
+  return {{}, text};
+}
+
+PosixPrinter PosixPrinter::FromEnvironment() {
+  return PosixPrinter(PrinterDestinationFor(std::getenv(PrinterSettingName), OnSearchPath("lp", std::getenv("PATH"))));
+}
+
+void PosixPrinter::Deliver(const std::string& job) {
+  if (destination_.command.empty()) {
+    AppendToFile(job);
+  } else {
+    RunCommand(job);
+  }
+}
+
+void PosixPrinter::AppendToFile(const std::string& job) const {
+  if (destination_.path.empty()) Fail("no printer file given");
+  Fd fd(::open(destination_.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666));
+  if (fd.get() < 0) Fail(destination_.path + ": " + ErrorText(errno));
+  if (!WriteAll(fd.get(), job)) Fail(destination_.path + ": " + ErrorText(errno));
+  if (fd.Close() != 0) Fail(destination_.path + ": " + ErrorText(errno));
+}
+
+void PosixPrinter::RunCommand(const std::string& job) const {
+  const std::vector<std::string>& command = destination_.command;
+  // A command that does nothing would swallow the job without a trace.
+  if (command.back().find_first_not_of(" \t") == std::string::npos) Fail("no printer command given");
+
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) Fail("printer pipe: " + ErrorText(errno));
+  Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+
+  // The command's own messages would land on the program's screen; the job's fate is told by
+  // its exit status instead.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+  std::vector<char*> argv;
+  for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawnError = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawnError != 0) Fail(command.front() + ": " + ErrorText(spawnError));
+  readEnd.Close();
+
+  bool taken = true;
+  int writeError = 0;
+  {
+    IgnoreBrokenPipe guard;
+    taken = WriteAll(writeEnd.get(), job);
+    writeError = errno;
+    if (writeEnd.Close() != 0 && taken) {
+      taken = false;
+      writeError = errno;
+    }
+  }
+  const int status = WaitFor(child);
+  if (!taken) Fail("printer command did not take the job: " + ErrorText(writeError));
+  if (status < 0) Fail("printer command: " + ErrorText(errno));
+  if (WIFSIGNALED(status)) Fail("printer command ended by signal " + std::to_string(WTERMSIG(status)));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Fail("printer command exited with status " + std::to_string(WEXITSTATUS(status)));
+}
+
+}  // namespace vhq
