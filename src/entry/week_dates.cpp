@@ -1,0 +1,136 @@
+#include "entry/week_dates.hpp"
+
+#include "dataset/number_form.hpp"
+#include "entry/typed_index.hpp"
+#include "shell/lists.hpp"
+#include "shell/screen.hpp"
+
+namespace vhq {
+namespace {
+
+constexpr std::string_view FirstTitle = "These are the existing dates";
+constexpr std::string_view FirstQuestion = "Do you want to add new dates (Y/[N])? ";
+constexpr std::string_view AgainTitle = "Here are the dates as they exist now";
+constexpr std::string_view AgainQuestion = "Do you want to add more dates (Y/[N])? ";
+
+bool IsQuitAnswer(std::string_view reply) { return reply == "Q" || reply == "q"; }
+
+// The date list and its question; true when the user wants to enter dates.
+bool ListDatesAndAsk(App& app, std::string_view title, std::string_view question) {
+  UseColor(app, 14, 0);
+  ClearScreen(app);
+  app.screen().WriteLine(title);
+  app.screen().WriteLine();
+  WeekList(app, DateListLayout, {12, 1});
+  SetColor(app, 15, 0);
+  app.screen().WriteLine();
+  return AskYesNo(app, question, false);
+}
+
+void DrawDateEntryScreen(App& app, int week) {
+  SetColor(app, 0, 0);
+  WriteAt(app, 5, 17, std::string(48, ' '));
+  UseColor(app, 10, 1);
+  ShadeBox(app, 7, 22, 36, 11, Shade::Light);
+  UseColor(app, 14, 1);
+  WriteAt(app, 9, 27, "The date format is: 10/20");
+  UseColor(app, 10, 1);
+  WriteAt(app, 11, 27, "Enter [Q] to quit.");
+  UseColor(app, 12, 1);
+  WriteAt(app, 13, 27, "WORKING ON WEEK NUMBER:");
+  if (week == MaxWeeks) {
+    SetColor(app, 15, 0);
+    WriteAt(app, 5, 26, "THIS IS THE LAST DATE ENTRY");
+  }
+  UseColor(app, 15, 1);
+  WriteAt(app, 13, 50, PlainNumber(static_cast<float>(week)));
+  UseColor(app, 11, 1);
+  WriteAt(app, 15, 27, "ENTER NEW DATE:");
+  UseColor(app, 15, 1);
+  app.screen().Locate(15, 43);
+}
+
+// Asks one date per week from a chosen start week to week 60, storing each as it is accepted.
+// True when the date list follows; false for the main menu (a start week out of range).
+bool EnterWeekDates(App& app) {
+  app.screen().WriteLine();
+  std::optional<int> start = TypedIndex(AskNumber(app, "Start at week number: "), 1, MaxWeeks);
+  if (!start) return false;
+  ClearScreen(app);
+  for (int week = *start; week <= MaxWeeks;) {
+    DrawDateEntryScreen(app, week);
+    const std::string reply = AskText(app);
+    if (IsQuitAnswer(reply)) return true;
+    SetColor(app, 15, 0);
+    if (std::optional<DateRefusal> refusal = CheckWeekDate(reply, true)) {
+      WriteAt(app, 5, refusal->entryColumn, refusal->message);
+      UseColor(app, 14, 1);
+      WriteAt(app, 15, 27, "Press any key to continue");
+      WaitForAnyKey(app);
+      continue;
+    }
+    app.data.WeekDates[week] = reply.substr(0, 5);
+    ++week;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<DateRefusal> CheckWeekDate(std::string_view reply, bool emptyReplyRule) {
+  static constexpr DateRefusal EmptyReply{"Enter [Q] if you want to quit", 25, 0};
+  static constexpr DateRefusal MonthDigits{"The month date must comprise two numbers", 20, 10};
+  static constexpr DateRefusal NoSlash{"Please place a / between the day and month date", 17, 7};
+  static constexpr DateRefusal MonthRange{"The month date must be between 01 and 12", 20, 10};
+  static constexpr DateRefusal DayRange{"The day date must be between 01 and 31", 21, 11};
+  static constexpr DateRefusal DayDigits{"The day date must comprise two numbers", 21, 11};
+
+  // Texts compare by character code, and a text sorts below any longer text it begins, so a
+  // missing day ("10/") is below "01" and a one-digit day ("10/3") is neither below "01" nor
+  // above "31": the last rule catches it.
+  auto positions = [reply](size_t first) { return first < reply.size() ? reply.substr(first, 2) : std::string_view{}; };
+  const std::string_view month = positions(0);
+  const std::string_view day = positions(3);
+
+  if (emptyReplyRule && reply.empty()) return EmptyReply;
+  if (reply.size() >= 2 && (reply[1] == ' ' || reply[1] == '/')) return MonthDigits;
+  if (reply.size() < 3 || reply[2] != '/') return NoSlash;
+  if (month < "01") return MonthRange;
+  if (day > "31") return DayRange;
+  if (month > "12") return MonthRange;
+  if (day < "01") return DayRange;
+  if (reply.size() < 5) return DayDigits;
+  return std::nullopt;
+}
+
+void ShowWeekDates(App& app) { ShowWeekDates(app, FirstTitle, FirstQuestion); }
+
+void ShowWeekDates(App& app, std::string_view title, std::string_view question) {
+  if (!ListDatesAndAsk(app, title, question)) return;
+  while (EnterWeekDates(app) && ListDatesAndAsk(app, AgainTitle, AgainQuestion)) {
+  }
+}
+
+std::optional<std::string> AskNewWeekDate(App& app) {
+  for (;;) {
+    ClearScreen(app);
+    SetColor(app, 0, 0);
+    WriteAt(app, 8, 1, std::string(48, ' '));
+    UseColor(app, 11, 3);
+    ShadeBox(app, 10, 1, 60, 7, Shade::Light);
+    UseColor(app, 15, 3);
+    app.screen().Locate(12, 5);
+    const std::string reply = AskText(app, "Enter new date in format 10/20 or [Q] to quit: ");
+    if (IsQuitAnswer(reply)) return std::nullopt;
+    SetColor(app, 15, 0);
+    std::optional<DateRefusal> refusal = CheckWeekDate(reply, false);
+    if (!refusal) return reply.substr(0, 5);
+    WriteAt(app, 8, refusal->updateColumn, refusal->message);
+    UseColor(app, 14, 3);
+    WriteAt(app, 15, 18, "Press any key to continue");
+    WaitForAnyKey(app);
+    SetColor(app, 0, 0);
+  }
+}
+
+}  // namespace vhq
