@@ -3,9 +3,11 @@
 // sleep; a script that runs out ends the program cleanly.
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/command_shell.hpp"
@@ -42,22 +44,71 @@ class ScriptedKeyboard : public Keyboard {
   double now_ = 0;
 };
 
+// A single step of file handling, for failures injected at exactly that step.
+enum class FileOp { Open, Write, Flush, Close, Rename, FlushDirectory, Remove };
+
+// Files held in memory, with the disk behind them modelled: a file's content lasts only once
+// it was flushed, a new or changed name only once its directory was flushed. PowerCut throws
+// away everything else, so tests can check what a crash at any moment would leave.
 class MemoryFileSystem : public FileSystem {
  public:
+  static constexpr int Always = -1;
+
   std::string ReadFile(const std::string& name) override;
   bool Exists(const std::string& name) override;
+  std::unique_ptr<OutputFile> Create(const std::string& name) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void FlushDirectoryOf(const std::string& name) override;
+  void Remove(const std::string& name) override;
 
-  void Put(const std::string& name, std::string content) { files_[name] = std::move(content); }
-  void Remove(const std::string& name) { files_.erase(name); }
-  const std::map<std::string, std::string>& All() const { return files_; }
+  // A file already on the disk, flushed and named for good.
+  void Put(const std::string& name, std::string content);
+  // The files as the program sees them now.
+  const std::map<std::string, std::string>& All() const;
+
   // Every operation on `name` fails from now on, until Heal.
   void FailOn(const std::string& name) { failing_.insert(name); }
-  void Heal(const std::string& name) { failing_.erase(name); }
+  // Operation `op` on `name` fails the next `times` times (Always: until Heal). A failing
+  // write puts the first half of its bytes into the file first, as a full disk would.
+  void FailOn(FileOp op, const std::string& name, int times = Always) { failingOps_[{op, name}] = times; }
+  void Heal(const std::string& name);
+  // After `operations` more operations that change the disk, the program stops: every further
+  // operation fails until Restart or PowerCut.
+  void StopAfter(int operations) { stopAfter_ = operations; }
+  void Restart() { stopAfter_ = Always; }
+  // The machine loses power and comes back: only flushed contents and flushed names remain.
+  void PowerCut();
+
+  // Operations that changed the disk so far (creating, writing, flushing, closing, renaming,
+  // removing).
+  int Operations() const { return operations_; }
+  int OpenFiles() const { return openFiles_; }
+
+  // Drive A: holds a disk; without one every operation on an "A:" name fails.
+  bool diskInDriveA = false;
+  // The names of the files read, in order.
+  std::vector<std::string> reads;
 
  private:
-  void CheckFailure(const std::string& name) const;
-  std::map<std::string, std::string> files_;
+  friend class MemoryOutputFile;
+  struct Content {
+    std::string data;
+    std::string flushed;
+  };
+  using Directory = std::map<std::string, std::shared_ptr<Content>>;
+
+  // Throws the failure set up for `op` on `name`; counts operations that change the disk.
+  void Check(FileOp op, const std::string& name);
+  bool Injected(FileOp op, const std::string& name);
+
+  Directory names_;         // what the program sees
+  Directory flushedNames_;  // what a power cut leaves
+  mutable std::map<std::string, std::string> view_;
   std::set<std::string> failing_;
+  std::map<std::pair<FileOp, std::string>, int> failingOps_;
+  int stopAfter_ = Always;
+  int operations_ = 0;
+  int openFiles_ = 0;
 };
 
 // Records shell visits; the directory changes only when told to.
