@@ -1,0 +1,32 @@
+# Sourced by ./run and ./test: installs the Debian packages that building and testing need,
+# and only when one of them is missing, so a prepared machine never touches the network.
+
+QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux)
+
+quotary_ensure_packages() {
+  if ! command -v dpkg >/dev/null 2>&1; then
+    echo "No dpkg here: not a Debian system, so nothing is installed; the build needs: ${QUOTARY_PACKAGES[*]}" >&2
+    return 0
+  fi
+  local missing=() package
+  for package in "${QUOTARY_PACKAGES[@]}"; do
+    if ! dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed$'; then
+      missing+=("$package")
+    fi
+  done
+  if [ ${#missing[@]} -eq 0 ]; then
+    return 0
+  fi
+  local asRoot=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "Missing Debian packages: ${missing[*]}" >&2
+      echo "Install them as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+      return 1
+    fi
+    asRoot=(sudo)
+  fi
+  echo "Installing missing Debian packages: ${missing[*]}"
+  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
