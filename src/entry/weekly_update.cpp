@@ -1,0 +1,97 @@
+#include "entry/weekly_update.hpp"
+
+#include <optional>
+#include <string>
+
+#include "entry/typed_index.hpp"
+#include "entry/week_dates.hpp"
+#include "shell/lists.hpp"
+#include "shell/screen.hpp"
+
+namespace vhq {
+namespace {
+
+constexpr int NewWeek = MaxWeeks + 1;
+
+// The week list and its question; the chosen week 1 to 61, or nothing for the main menu.
+std::optional<int> AskUpdateWeek(App& app) {
+  ClearToBlack(app);
+  WeekList(app, UpdateWeekLayout, {13, 1});
+  UseColor(app, 14, 3);
+  WriteAt(app, 21, 50, " 61  NEW WEEK ");
+  SetColor(app, 15, 0);
+  app.screen().Locate(23, 1);
+  return TypedIndex(AskNumber(app, "Enter week number: "), 1, NewWeek);
+}
+
+void ShowCalculating(App& app) {
+  SetColor(app, 15, 0);
+  WriteAt(app, 23, 1, "Please wait. ");
+  BusyNotice(app, 23, 14, " Calculating... ");
+  SetColor(app, 15, 0);
+}
+
+// The closing quote of the stock in `slot`, asked inside the frame of the date question.
+float AskClosingQuote(App& app, int slot) {
+  UseColor(app, 0, 3);
+  WriteAt(app, 14, 5, std::string(13, ' '));
+  WriteAt(app, 14, 5, app.data.StockTable[slot]);
+  UseColor(app, 14, 3);
+  WriteAt(app, 14, 19, "Closing Quote:");
+  UseColor(app, 15, 3);
+  app.screen().Locate(14, 34);
+  return AskNumber(app);
+}
+
+// Under "NO COLOR" the old reply stays, and the next one is typed over it.
+void BlankQuoteField(App& app) {
+  if (app.config.Monochrome()) return;
+  UseColor(app, 15, 3);
+  WriteAt(app, 14, 34, std::string(15, ' '));
+}
+
+}  // namespace
+
+void WeeklyUpdate(App& app) {
+  std::optional<int> week = AskUpdateWeek(app);
+  if (!week) return;
+  if (*week == NewWeek) {
+    ShowCalculating(app);
+    RollWeekWindow(app);
+  }
+  // Quitting here keeps a roll-over already made.
+  std::optional<std::string> date = AskNewWeekDate(app);
+  if (!date) return;
+  EnterWeekQuotes(app, *week == NewWeek ? MaxWeeks : *week, *date);
+}
+
+void RollWeekWindow(App& app) {
+  for (int slot = 1; slot <= MaxSlots; ++slot) {
+    auto& quotes = app.data.QuoteGrid[slot];
+    for (int week = 1; week < MaxWeeks; ++week) quotes[week] = quotes[week + 1];
+    quotes[MaxWeeks] = 0;
+  }
+  WeekDateList& dates = app.data.WeekDates;
+  for (int week = 1; week < MaxWeeks; ++week) dates[week] = dates[week + 1];
+}
+
+void EnterWeekQuotes(App& app, int week, std::string_view date) {
+  app.data.WeekDates[week] = std::string(date);
+  UseColor(app, 15, 3);
+  WriteAt(app, 12, 5, "Updating data for week ending: " + std::string(date) + std::string(16, ' '));
+  for (int slot = 1; slot <= MaxSlots; ++slot) {
+    const std::string& name = app.data.StockTable[slot];
+    // An empty slot holds no stock; whatever its column holds stays, as adding a stock there
+    // clears all its quotes first.
+    if (name == EmptySlotMark) continue;
+    const float quote = name == ReservedSlotMark ? 1.0f : AskClosingQuote(app, slot);
+    BlankQuoteField(app);
+    if (quote < 0) break;
+    app.data.QuoteGrid[slot][week] = quote;
+  }
+  UseColor(app, 0, 3);
+  WriteAt(app, 14, 5, "That concludes this week's entries...");
+  PauseSeconds(app, 5);
+}
+
+}  // namespace vhq
