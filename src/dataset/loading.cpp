@@ -1,0 +1,90 @@
+#include "dataset/loading.hpp"
+
+#include <string>
+
+#include "dataset/data_files.hpp"
+#include "platform/failure.hpp"
+#include "shell/screen.hpp"
+
+namespace vhq {
+namespace {
+
+constexpr char FullBlock = '\xDB', UpperHalf = '\xDF', LowerHalf = '\xDC';
+constexpr int FrameTop = 12, FrameBottom = 20, FrameCol = 11, FrameInside = 58;
+
+bool InUse(const App& app, int n) { return app.config.DataSetDescription(n) != UnusedDataSetDescription; }
+
+void EraseHelpLine(App& app) {
+  SetColor(app, 0, 0);
+  WriteAt(app, 23, 1, std::string(80, ' '));
+}
+
+void DrawFrameAndHelp(App& app) {
+  SetColor(app, 0, 0);
+  for (int row = FrameTop; row <= FrameBottom; ++row) WriteAt(app, row, 1, std::string(10, ' '));
+  SetColor(app, 15, 0);
+  WriteAt(app, 23, 4, "You may have up to seven data sets.  Press [ENTER] to scroll through them.");
+  UseColor(app, 15, 4);
+  for (int row = FrameTop; row <= FrameBottom; ++row) {
+    const char fill = row == FrameTop ? UpperHalf : row == FrameBottom ? LowerHalf : ' ';
+    WriteAt(app, row, FrameCol, FullBlock + std::string(FrameInside, fill) + FullBlock);
+  }
+}
+
+enum class Offer { Load, Next, Leave };
+
+Offer AskDataSet(App& app, int n) {
+  const int row = 12 + n;
+  UseColor(app, 15, 4);
+  WriteLineAt(app, row, FrameCol, std::string(1, FullBlock) + "   " + app.config.DataSetDescription(n));
+  WriteAt(app, row, 57, "(Y/[N])?");
+  app.screen().Locate(row, 66);
+  const std::string answer = AskText(app);
+  if (answer == "Y" || answer == "y") return Offer::Load;
+  if (answer.empty() || answer == "N" || answer == "n") return Offer::Next;
+  return Offer::Leave;
+}
+
+void LoadDataSet(App& app, int n) {
+  if (n == 1) EraseHelpLine(app);
+  UseColor(app, 31, 0);
+  app.screen().Locate(23, 61);
+  app.screen().SetCursorVisible(false);
+  app.screen().Write("Working... ");
+  SetColor(app, 15, 0);
+  app.data.ActiveDataSet = std::to_string(n);
+  ReadDataSetFiles(app, n);
+}
+
+}  // namespace
+
+void DataSetLoadingMenu(App& app) {
+  for (int n = 1; n <= DataSetCount; ++n) {
+    if (n == 1 && InUse(app, 1)) DrawFrameAndHelp(app);
+    if (n == 2) EraseHelpLine(app);
+    if (!InUse(app, n)) continue;
+    switch (AskDataSet(app, n)) {
+      case Offer::Load:
+        LoadDataSet(app, n);
+        return;
+      case Offer::Leave:
+        return;
+      case Offer::Next:
+        break;
+    }
+  }
+}
+
+void ReadDataSetFiles(App& app, int n) {
+  DataSet& data = app.data;
+  FileSystem& files = app.dev.files;
+  if (ReadDatesFile(files.ReadFile(DatesFileName(n)), data.WeekDates) != FileRead::Complete) return;
+  if (ReadNamesFile(files.ReadFile(NamesFileName(n)), data.StockTable) != FileRead::Complete) return;
+  const std::string quotesFile = QuotesFileName(n);
+  if (ReadQuotesFile(files.ReadFile(quotesFile), data.QuoteGrid) == FileRead::NotANumber) {
+    // A damaged quotes file must not pass for a loaded one: it could be saved back over itself.
+    throw DeviceFailure(Device::Files, quotesFile + ": a quote is not a number");
+  }
+}
+
+}  // namespace vhq
