@@ -1,0 +1,12 @@
+#pragma once
+#include "shell/app.hpp"
+
+namespace vhq {
+
+// The individual stock summary: one stock's recent weeks, each with the averages, flags and
+// verdict it had as the current week. MenuAnswer "2" prints the last 40 weeks of one stock or,
+// after a reply of 0, of every stock in turn; any other value shows the last 19 weeks on the
+// screen. Always returns to the main menu.
+void StockSummary(App& app);
+
+}  // namespace vhq
