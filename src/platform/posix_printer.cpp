@@ -86,9 +86,9 @@ bool OnSearchPath(const std::string& program, const char* searchPath) {
   std::string_view dirs(searchPath);
   for (;;) {
     const size_t end = dirs.find(':');
-    std::string dir(dirs.substr(0, end));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + program;
+    // An empty entry is the current directory.
+    std::string candidate(end == 0 ? std::string_view(".") : dirs.substr(0, end));
+    candidate.append("/").append(program);
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
       return true;

@@ -1,0 +1,58 @@
+// The analysis on a full data set: every slot-week pair evaluated, and both pages of the weekly
+// summary drawn, as the user sees them every week.
+#include <benchmark/benchmark.h>
+
+#include "analysis/signals.hpp"
+#include "analysis/weekly_summary.hpp"
+#include "fixtures/analysis_fixture.hpp"
+#include "scripted_app.hpp"
+
+namespace vhq {
+namespace {
+
+// All 30 slots named and quoted in all 60 weeks, so every evaluation runs all three stages.
+void FillFullDataSet(DataSet& data) {
+  testing::FillReportFixture(data);
+  for (int slot = 1; slot <= MaxSlots; ++slot) {
+    if (data.StockTable[slot].empty()) {
+      testing::PutStock(data, slot, "STOCK" + std::to_string(slot),
+                        [slot](int w) { return 10.0f + static_cast<float>((w * 7 + slot * 3) % 11) / 8.0f; });
+    }
+  }
+  data.ActiveDataSet = "1";
+}
+
+void BM_EvaluateAllSlotWeeks(benchmark::State& state) {
+  DataSet data;
+  FillFullDataSet(data);
+  for (auto _ : state) {
+    for (int slot = 1; slot <= MaxSlots; ++slot) {
+      for (int week = 1; week <= MaxWeeks; ++week) {
+        benchmark::DoNotOptimize(
+            EvaluateSignals(data.QuoteGrid, data.StockTable[slot], slot, static_cast<float>(week), false));
+      }
+    }
+  }
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(MaxSlots * MaxWeeks), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EvaluateAllSlotWeeks);
+
+void BM_WeeklySummaryBothPages(benchmark::State& state) {
+  testing::ScriptedApp s;
+  s.UseColorMode("COLOR");
+  FillFullDataSet(s.app.data);
+  s.app.MenuAnswer = "2";
+  for (auto _ : state) {
+    // The week, then a key for each page.
+    s.keys.TypeLine("60");
+    s.keys.Press(Key::Char(' '));
+    s.keys.Press(Key::Char(' '));
+    WeeklySummary(s.app);
+    benchmark::DoNotOptimize(s.screen.At(6, 1));
+  }
+}
+BENCHMARK(BM_WeeklySummaryBothPages);
+
+}  // namespace
+}  // namespace vhq
