@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "dataset/dataset.hpp"
-#include "dataset/number_form.hpp"
 #include "platform/cp437.hpp"
 #include "platform/failure.hpp"
 #include "shell/startup.hpp"
@@ -15,8 +14,8 @@
 namespace vhq {
 namespace {
 
-constexpr std::string_view LineEnd = "\r\n";
-constexpr char DataSetKinds[] = {'A', 'B', 'C'};
+// The dates, names and quotes files of data set n.
+std::array<std::string, 3> DataSetFileNames(int n) { return {DatesFileName(n), NamesFileName(n), QuotesFileName(n)}; }
 
 std::string Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -68,7 +67,7 @@ std::string CutDescription(std::string text) {
 // ---- the options ----
 
 std::optional<int> DataSetNumber(std::string_view text) {
-  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + DataSetsInConfig) return std::nullopt;
+  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + DataSetCount) return std::nullopt;
   return text[0] - '0';
 }
 
@@ -190,7 +189,7 @@ InstallChoices AskChoices(Console& console, InstallChoices choices) {
     console.out << "Please answer 16 or 2.\n";
   }
   choices.loadOnStart = AskYesNo(console, "Open the data set loading menu at start-up", choices.loadOnStart);
-  for (int n = 1; n <= DataSetsInConfig; ++n) {
+  for (int n = 1; n <= DataSetCount; ++n) {
     const bool inUse = AskYesNo(console, "Is data set " + std::to_string(n) + " in use", choices.InUse(n));
     if (!inUse) {
       choices.descriptions[n].reset();
@@ -216,8 +215,8 @@ std::string FileList(const std::vector<std::string>& names) {
 // Which files of data set n are already there; the three are created only when none is.
 std::vector<std::string> PresentFiles(const InstallFolder& folder, int n) {
   std::vector<std::string> present;
-  for (char kind : DataSetKinds) {
-    if (folder.Exists(DataSetFileName(n, kind))) present.push_back(DataSetFileName(n, kind));
+  for (const std::string& name : DataSetFileNames(n)) {
+    if (folder.Exists(name)) present.push_back(name);
   }
   return present;
 }
@@ -225,10 +224,7 @@ std::vector<std::string> PresentFiles(const InstallFolder& folder, int n) {
 void ReportPresentFiles(std::ostream& out, const InstallFolder& folder, int n) {
   std::vector<std::string> present;
   std::vector<std::string> missing;
-  for (char kind : DataSetKinds) {
-    const std::string name = DataSetFileName(n, kind);
-    (folder.Exists(name) ? present : missing).push_back(name);
-  }
+  for (const std::string& name : DataSetFileNames(n)) (folder.Exists(name) ? present : missing).push_back(name);
   if (missing.empty()) {
     out << "Data set " << n << " already has its files (" << FileList(present) << "); they stay as they are.\n";
     return;
@@ -247,8 +243,8 @@ void CreateEmptyDataSet(std::ostream& out, InstallFolder& folder, int n) {
     out << "Files of data set " << n << " appeared while writing; they stay as they are.\n";
     return;
   }
-  out << "Created the empty data set " << n << ": " << DataSetFileName(n, 'A') << " (60 dates), "
-      << DataSetFileName(n, 'B') << " (30 names), " << DataSetFileName(n, 'C') << " (1800 quotes).\n";
+  out << "Created the empty data set " << n << ": " << DatesFileName(n) << " (60 dates), " << NamesFileName(n)
+      << " (30 names), " << QuotesFileName(n) << " (1800 quotes).\n";
 }
 
 // Writes the configuration last, so that its presence means the installation finished.
@@ -277,7 +273,7 @@ int RunInterview(Console& console, std::ostream& err, InstallFolder& folder, con
   }
   if (writeConfig) choices = AskChoices(console, choices);
   std::vector<int> toCreate;
-  for (int n = 1; n <= DataSetsInConfig; ++n) {
+  for (int n = 1; n <= DataSetCount; ++n) {
     if (!choices.InUse(n)) continue;
     if (!PresentFiles(folder, n).empty()) {
       ReportPresentFiles(out, folder, n);
@@ -304,7 +300,7 @@ InstallChoices ChoicesFromConfig(std::string_view content) {
   choices.color = !config->Monochrome();
   choices.twoColorGraphics = config->GraphicsAdapter() == "0";
   choices.loadOnStart = config->LoadOnStart() != "N";
-  for (int n = 1; n <= DataSetsInConfig; ++n) {
+  for (int n = 1; n <= DataSetCount; ++n) {
     if (config->DataSetDescription(n) != UnusedDataSetDescription) {
       choices.descriptions[n] = config->DataSetDescription(n);
     }
@@ -317,11 +313,11 @@ std::string ConfigFileContent(const InstallChoices& choices) {
   line[1] = choices.color ? "COLOR" : "NO COLOR";
   line[2] = choices.twoColorGraphics ? "0" : "1";
   line[5] = choices.loadOnStart ? "Y" : "N";
-  for (int n = 1; n <= DataSetsInConfig; ++n) {
+  for (int n = 1; n <= DataSetCount; ++n) {
     line[5 + n] = choices.InUse(n) ? CutDescription(*choices.descriptions[n]) : std::string(UnusedDataSetDescription);
   }
   std::string content;
-  for (int n = 1; n <= 14; ++n) content += line[n] + std::string(LineEnd);
+  for (int n = 1; n <= 14; ++n) content += TextLine(line[n]);
   return content;
 }
 
@@ -346,19 +342,10 @@ DescriptionCheck CheckDescription(std::string_view utf8) {
   return check;
 }
 
-std::string DataSetFileName(int n, char kind) { return "DATA" + std::to_string(n) + kind + ".VHQ"; }
-
 std::vector<NewFile> EmptyDataSetFiles(int n) {
-  std::string dates;
-  for (int week = 1; week <= MaxWeeks; ++week) dates += LineEnd;
-  std::string names;
-  for (int slot = 1; slot <= MaxSlots; ++slot) names += LineEnd;
-  const std::string zeroLine = PlainNumber(0.0f) + std::string(LineEnd);
-  std::string quotes;
-  quotes.reserve(zeroLine.size() * MaxSlots * MaxWeeks);
-  for (int i = 0; i < MaxSlots * MaxWeeks; ++i) quotes += zeroLine;
-  return {NewFile{DataSetFileName(n, 'A'), dates}, NewFile{DataSetFileName(n, 'B'), names},
-          NewFile{DataSetFileName(n, 'C'), quotes}};
+  return {NewFile{DatesFileName(n), DatesFileContent(WeekDateList{})},
+          NewFile{NamesFileName(n), NamesFileContent(StockNames{})},
+          NewFile{QuotesFileName(n), QuotesFileContent(QuoteTable{})}};
 }
 
 InstallRequest ParseInstallOptions(const std::vector<std::string>& args) {
@@ -471,7 +458,7 @@ int RunInstaller(const std::vector<std::string>& args, bool stdinIsTerminal, std
       return 1;
     }
     if (request.createEmpty) {
-      for (int n = 1; n <= DataSetsInConfig; ++n) {
+      for (int n = 1; n <= DataSetCount; ++n) {
         if (request.choices.InUse(n)) CreateEmptyDataSet(out, folder, n);
       }
     }

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dataset/data_files.hpp"
 #include "platform/install_folder.hpp"
 
 namespace vhq {
 
-inline constexpr int DataSetsInConfig = 7;
 inline constexpr size_t MaxDescriptionLength = 41;
 
 struct InstallChoices {
@@ -21,7 +21,7 @@ struct InstallChoices {
   bool twoColorGraphics = false;
   bool loadOnStart = true;
   // Code page 437 descriptions of data sets 1 to 7; nothing for a data set not in use.
-  std::array<std::optional<std::string>, DataSetsInConfig + 1> descriptions{};
+  std::array<std::optional<std::string>, DataSetCount + 1> descriptions{};
 
   bool InUse(int n) const { return descriptions[n].has_value(); }
 };
@@ -43,8 +43,6 @@ struct DescriptionCheck {
 };
 DescriptionCheck CheckDescription(std::string_view utf8);
 
-// "DATA" n kind ".VHQ", kind 'A' (dates), 'B' (names) or 'C' (quotes).
-std::string DataSetFileName(int n, char kind);
 // The three files of an empty data set: 60 empty dates, 30 empty names, 1800 zero quotes.
 std::vector<NewFile> EmptyDataSetFiles(int n);
 
