@@ -1,0 +1,104 @@
+#pragma once
+// The real terminal: shows the screen model through curses whenever the program waits for the
+// keyboard, and reads keys from it. Everything that can be decided without a terminal (colours,
+// key meanings, the enlarge request, the text left behind at the end) is a plain function below.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.hpp"
+#include "platform/posix_shell.hpp"
+#include "platform/screen_model.hpp"
+
+struct screen;  // the curses SCREEN
+
+namespace vhq {
+
+// Arrow keys carry the scan codes of the PC keyboard in Key::code.
+inline constexpr int ArrowUp = 72;
+inline constexpr int ArrowDown = 80;
+inline constexpr int ArrowLeft = 75;
+inline constexpr int ArrowRight = 77;
+
+// How one cell's colours are shown on a terminal with `colors` colours (0: none).
+struct CellStyle {
+  int fg = -1;  // curses colour number; -1 when the terminal has no colours
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool hidden = false;  // the character cannot be seen (same colour as its background)
+};
+CellStyle StyleForColors(int fg, int bg, int colors);
+
+// The curses colour number of a PC palette colour 0-15 (the two orders differ: PC 1 is blue,
+// curses 1 is red).
+int CursesColor(int pcColor);
+
+// The glyph shown for a code page 437 byte: never a control character.
+char32_t DisplayGlyph(std::uint8_t byte);
+
+// A typed character (get_wch returned OK).
+Key KeyFromChar(char32_t typed);
+// A curses key code (get_wch returned KEY_CODE_YES); nothing for a resize, which the terminal
+// handles itself.
+std::optional<Key> KeyFromCode(int keyCode);
+
+// The request shown instead of the screen when the terminal is smaller than 80 x 25, broken
+// into lines no wider than `width`.
+std::vector<std::string> EnlargeRequest(int width, int height);
+
+// What stays on the normal screen when the program leaves it: a clear-screen sequence, then rows
+// 1 to the last row with visible text, as plain UTF-8 lines, so that the shell prompt follows
+// below them (at the top of a blank screen when nothing is visible).
+std::string NormalScreenText(const ScreenModel& model);
+
+class Terminal : public Keyboard, public TerminalHandOver {
+ public:
+  // Takes over the terminal on stdin/stdout. Throws std::runtime_error when that is impossible.
+  explicit Terminal(const ScreenModel& model);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  Key ReadKey() override;
+  bool KeyWaiting() override;
+  void Pause(double seconds) override;
+
+  // Shows the model, then gives the terminal back in its normal mode.
+  void Suspend();
+  // Takes the terminal again and draws the whole model afresh.
+  void Resume();
+  void HandOver() override;
+  void TakeBack() override { Resume(); }
+
+  // Gives the terminal back for good, leaving the model's text on the normal screen.
+  void Finish();
+
+ private:
+  void Render();
+  void RenderModel();
+  void RenderEnlargeRequest(int width, int height);
+  void PutCell(int row, int col, const Cell& cell);
+  short PairFor(int fg, int bg);
+  void FollowTerminalSize();
+  // The next key delivered within `timeoutMs` (negative: no limit), resizes handled on the way.
+  std::optional<Key> NextKey(int timeoutMs);
+  std::optional<Key> TakeTypedKey(bool& gotSomething);
+
+  const ScreenModel& model_;
+  ::screen* curses_ = nullptr;
+  bool active_ = false;
+  int colors_ = 0;
+  std::map<int, short> pairs_;
+  short nextPair_ = 1;
+  std::array<std::array<Cell, ScreenModel::Cols>, ScreenModel::Rows> shown_{};
+  bool shownValid_ = false;
+  bool tooSmall_ = false;
+  std::optional<Key> waiting_;
+};
+
+}  // namespace vhq

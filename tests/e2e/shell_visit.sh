@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Utilities "+" hands the terminal to the command interpreter named by COMSPEC below the banner,
+# and EXIT brings the main menu back.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
+WriteConfig COLOR N
+cat >"$WORK/visit.sh" <<'SCRIPT'
+#!/bin/sh
+PS1='visit$ ' exec sh -i
+SCRIPT
+chmod +x "$WORK/visit.sh"
+export COMSPEC="$WORK/visit.sh"
+
+StartProgram
+WaitFor 'Press any key to continue'
+Tmux send-keys -t e2e x
+WaitFor '^Enter function number:'
+Tmux send-keys -t e2e 7 Enter
+WaitFor '^Enter Choice:'
+Tmux send-keys -t e2e + Enter
+WaitFor '^visit\$'
+ExpectAt 1 1 "The"
+ExpectAt 2 1 "Varn"
+ExpectAt 3 1 "Holbek"
+ExpectAt 4 1 "Quotary"
+ExpectAt 7 1 "Type EXIT and press [ENTER] to restart the program."
+[[ "$(Row 8)" == 'visit$'* ]] || Fail "the shell prompt is not on row 8"
+[[ "$(Tmux display -p -t e2e '#{alternate_on}')" == 0 ]] || Fail "the shell runs on the alternate screen"
+Tmux send-keys -t e2e 'echo typed-in-shell' Enter
+WaitFor '^typed-in-shell'
+Tmux send-keys -t e2e exit Enter
+WaitFor '^Enter function number:'
+ExpectAt 1 1 "CURRENTLY USING DATA SET:"
+[[ "$(Tmux display -p -t e2e '#{alternate_on}')" == 1 ]] || Fail "the program did not take the screen back"
+[[ -e "$WORK/rc.out" ]] && Fail "the program ended"
+echo "passed"
