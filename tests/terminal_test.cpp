@@ -157,6 +157,24 @@ TEST(TerminalNormalScreen, BlankScreenLeavesTheTopOfAClearTerminal) {
   EXPECT_EQ(NormalScreenText(model), "\033[H\033[2J");
 }
 
+TEST(TerminalNormalScreen, KeepsColoursWhenAsked) {
+  ScreenModel model;
+  model.SetColor(28, 0);  // blinking light red
+  model.Write("Varn");
+  model.SetColor(7, 1);
+  model.Locate(2, 1);
+  model.Write(std::string(80, ' '));  // a blue bar is something to see
+  model.SetColor(15, 0);
+  model.Locate(3, 2);
+  model.Write("Hi");
+  const std::string bar = std::string(80, ' ');
+  EXPECT_EQ(NormalScreenText(model, 256), "\033[H\033[2J\033[0;5;91;40mVarn\033[0m\r\n\033[0;37;44m" + bar +
+                                              "\033[0m\r\n\033[0;37;40m \033[0;97;40mHi\033[0m\r\n");
+  EXPECT_EQ(NormalScreenText(model, 8), "\033[H\033[2J\033[0;1;5;31;40mVarn\033[0m\r\n\033[0;37;44m" + bar +
+                                            "\033[0m\r\n\033[0;37;40m \033[0;1;37;40mHi\033[0m\r\n");
+  EXPECT_EQ(NormalScreenText(model), "\033[H\033[2JVarn\r\n\r\n Hi\r\n");
+}
+
 TEST(TerminalNormalScreen, ControlBytesInTextNeverGoOutRaw) {
   ScreenModel model;
   model.Write(std::string("A\x1B[2JB\x07\x0D\x00\xFF", 10) + "C");

@@ -137,21 +137,44 @@ std::vector<std::string> EnlargeRequest(int width, int height) {
   return lines;
 }
 
-std::string NormalScreenText(const ScreenModel& model) {
-  std::string text = "\033[H\033[2J";
+namespace {
+
+// The ANSI colour sequence for a style, starting from the terminal's plain state.
+std::string SelectGraphicRendition(const CellStyle& style) {
+  std::string codes = "0";
+  if (style.bold) codes += ";1";
+  if (style.blink) codes += ";5";
+  if (style.reverse) codes += ";7";
+  if (style.fg >= 0) codes += ";" + std::to_string(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
+  if (style.bg >= 0) codes += ";" + std::to_string(40 + style.bg);
+  return "\033[" + codes + "m";
+}
+
+}  // namespace
+
+std::string NormalScreenText(const ScreenModel& model, std::optional<int> colors) {
   std::string rows;
   std::string pending;
   for (int row = 1; row <= ScreenModel::Rows; ++row) {
     std::string line;
+    std::string current;
     size_t visibleEnd = 0;
     for (int col = 1; col <= ScreenModel::Cols; ++col) {
       const Cell& cell = model.At(row, col);
+      const CellStyle style = StyleForColors(cell.fg, cell.bg, colors.value_or(0));
       char32_t glyph = DisplayGlyph(cell.ch);
-      if (glyph == U'\x00A0' || StyleForColors(cell.fg, cell.bg, 0).hidden) glyph = U' ';
+      if (glyph == U'\x00A0' || style.hidden) glyph = U' ';
+      if (colors) {
+        const std::string rendition = SelectGraphicRendition(style);
+        if (rendition != current) line += rendition;
+        current = rendition;
+      }
       AppendUtf8(line, glyph);
-      if (glyph != U' ') visibleEnd = line.size();
+      // A coloured background counts as something to see when colours are kept.
+      if (glyph != U' ' || (colors && (cell.bg & 7) != 0)) visibleEnd = line.size();
     }
     line.resize(visibleEnd);
+    if (colors && visibleEnd > 0) line += "\033[0m";
     pending += line + "\r\n";
     // Rows are kept back until a later row shows something, so blank rows at the end vanish.
     if (visibleEnd > 0) {
@@ -159,7 +182,7 @@ std::string NormalScreenText(const ScreenModel& model) {
       pending.clear();
     }
   }
-  return text + rows;
+  return "\033[H\033[2J" + rows;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,7 +489,8 @@ void Terminal::Resume() {
 
 void Terminal::HandOver() {
   Suspend();
-  WriteAll(NormalScreenText(model_));
+  // The banner keeps its colours above the interpreter's prompt.
+  WriteAll(NormalScreenText(model_, colors_));
 }
 
 void Terminal::Finish() {

@@ -52,9 +52,10 @@ std::optional<Key> KeyFromCode(int keyCode);
 std::vector<std::string> EnlargeRequest(int width, int height);
 
 // What stays on the normal screen when the program leaves it: a clear-screen sequence, then rows
-// 1 to the last row with visible text, as plain UTF-8 lines, so that the shell prompt follows
-// below them (at the top of a blank screen when nothing is visible).
-std::string NormalScreenText(const ScreenModel& model);
+// 1 to the last row with visible text, as UTF-8 lines, so that the shell prompt follows below
+// them (at the top of a blank screen when nothing is visible). Plain text, or with the colours
+// of a terminal with `colors` colours.
+std::string NormalScreenText(const ScreenModel& model, std::optional<int> colors = std::nullopt);
 
 class Terminal : public Keyboard, public TerminalHandOver {
  public:

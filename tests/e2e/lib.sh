@@ -105,13 +105,13 @@ ExpectRestored() {
   [[ "$(Tmux display -p -t e2e '#{cursor_flag}')" == 1 ]] || Fail "the cursor is still hidden"
 }
 
-# The SGR state (foreground and background codes, bright folded in) in effect where `text`
+# The SGR state (foreground and background codes, bright folded in, and blinking) in effect where `text`
 # starts on row `row` of the coloured capture. The capture only writes changes, so the state
 # runs on from the first row.
 ColorsBefore() {
   local row=$1 text=$2
   Tmux capture-pane -p -e -t e2e | awk -v row="$row" -v text="$text" '
-    BEGIN { fg = 39; bg = 49; bold = 0 }
+    BEGIN { fg = 39; bg = 49; bold = 0; blink = 0 }
     NR > row { exit }
     {
       line = NR < row ? $0 : substr($0, 1, index($0, text) - 1)
@@ -120,9 +120,11 @@ ColorsBefore() {
         if (n == 0) { n = 1; codes[1] = 0 }
         for (i = 1; i <= n; i++) {
           c = codes[i] + 0
-          if (c == 0) { fg = 39; bg = 49; bold = 0 }
+          if (c == 0) { fg = 39; bg = 49; bold = 0; blink = 0 }
           else if (c == 1) bold = 1
           else if (c == 22) bold = 0
+          else if (c == 5) blink = 1
+          else if (c == 25) blink = 0
           else if ((c >= 30 && c <= 37) || (c >= 90 && c <= 97) || c == 39) fg = c
           else if ((c >= 40 && c <= 47) || (c >= 100 && c <= 107) || c == 49) bg = c
           else if (c == 38 || c == 48) i += 2
@@ -132,6 +134,6 @@ ColorsBefore() {
     }
     END {
       if (bold && fg >= 30 && fg <= 37) fg += 60
-      print "fg=" fg " bg=" bg
+      print "fg=" fg " bg=" bg (blink ? " blink" : "")
     }'
 }

@@ -25,6 +25,8 @@ ExpectAt 4 1 "Quotary"
 ExpectAt 7 1 "Type EXIT and press [ENTER] to restart the program."
 [[ "$(Row 8)" == 'visit$'* ]] || Fail "the shell prompt is not on row 8"
 [[ "$(Tmux display -p -t e2e '#{alternate_on}')" == 0 ]] || Fail "the shell runs on the alternate screen"
+[[ $(ColorsBefore 2 "Varn") == "fg=91 bg=40 blink" ]] || Fail "Varn is $(ColorsBefore 2 "Varn") on the shell's screen"
+[[ $(ColorsBefore 7 "Type EXIT") == "fg=36 bg=40" ]] || Fail "the instruction is $(ColorsBefore 7 "Type EXIT")"
 Tmux send-keys -t e2e 'echo typed-in-shell' Enter
 WaitFor '^typed-in-shell'
 Tmux send-keys -t e2e exit Enter
