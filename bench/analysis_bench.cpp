@@ -15,11 +15,12 @@ void FillFullDataSet(DataSet& data) {
   testing::FillReportFixture(data);
   for (int slot = 1; slot <= MaxSlots; ++slot) {
     if (data.StockTable[slot].empty()) {
-      testing::PutStock(data, slot, "STOCK" + std::to_string(slot),
+      std::string name = "STOCK";
+      name.append(std::to_string(slot));
+      testing::PutStock(data, slot, name,
                         [slot](int w) { return 10.0f + static_cast<float>((w * 7 + slot * 3) % 11) / 8.0f; });
     }
   }
-  data.ActiveDataSet = "1";
 }
 
 void BM_EvaluateAllSlotWeeks(benchmark::State& state) {
