@@ -2,6 +2,10 @@
 // summary drawn, as the user sees them every week.
 #include <benchmark/benchmark.h>
 
+// GCC 12 at -O3 misreads a plain string assignment as an overlapping copy (its bug 105651);
+// benchmarks are only ever built optimised.
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 #include "analysis/signals.hpp"
 #include "analysis/weekly_summary.hpp"
 #include "fixtures/analysis_fixture.hpp"
