@@ -8,8 +8,8 @@
 
 #include "platform/failure.hpp"
 #include "platform/posix_files.hpp"
+#include "platform/posix_printer.hpp"
 #include "platform/posix_shell.hpp"
-#include "platform/scripted.hpp"
 #include "platform/terminal.hpp"
 #include "shell/startup.hpp"
 
@@ -35,7 +35,7 @@ int main() {
   }
   vhq::PosixFileSystem files;
   vhq::PosixShell shell(*terminal);
-  vhq::ScriptedPrinter printer;  // replaced by the real printer
+  vhq::PosixPrinter printer = vhq::PosixPrinter::FromEnvironment();
   vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer});
   std::string failure;
   try {
