@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The printed weekly summary from the real program: with QUOTARY_PRINTER naming a file the job is
+# appended to it ("file"); with a printer command that fails, the printer notice comes and then
+# the main menu ("fail").
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
+mode=$2
+WriteConfig COLOR N
+
+# Data set 1: one stock at 10 in every week, dates 01/01 to 02/29 as the weeks' numbers.
+for ((w = 1; w <= 60; w++)); do printf '%02d/%02d\r\n' $(((w - 1) / 30 + 1)) $(((w - 1) % 30 + 1)); done >"$WORK/DATA1A.VHQ"
+{
+  printf 'ACME\r\n'
+  for ((s = 2; s <= 30; s++)); do printf '.\r\n'; done
+} >"$WORK/DATA1B.VHQ"
+for ((w = 1; w <= 60; w++)); do
+  printf ' 10 \r\n'
+  for ((s = 2; s <= 30; s++)); do printf ' 0 \r\n'; done
+done >"$WORK/DATA1C.VHQ"
+
+case $mode in
+  file) export QUOTARY_PRINTER="$WORK/paper.txt" ;;
+  fail) export QUOTARY_PRINTER="|exit 1" ;;
+  *) Fail "unknown mode '$mode'" ;;
+esac
+
+StartProgram
+WaitFor 'Press any key to continue'
+Tmux send-keys -t e2e x
+WaitFor '^Enter function number:'
+Tmux send-keys -t e2e 2 Enter
+WaitFor 'Enter Choice:'
+Tmux send-keys -t e2e 2 Enter
+WaitFor 'Data set 1 .*\(Y/\[N\]\)\?'
+Tmux send-keys -t e2e y Enter
+WaitFor 'CURRENTLY USING DATA SET: 1'
+WaitFor '^Enter function number:'
+Tmux send-keys -t e2e 5 Enter
+WaitFor 'Enter Choice:'
+Tmux send-keys -t e2e 1 Enter
+WaitFor '^Enter week number desired:'
+Tmux send-keys -t e2e 40 Enter
+
+if [[ $mode == file ]]; then
+  WaitFor 'CURRENTLY USING DATA SET: 1'
+  WaitFor '^Enter function number:'
+  [[ -s "$WORK/paper.txt" ]] || Fail "nothing was printed"
+  expected=$(printf '\r\n\r\n\r\nWEEKLY SUMMARY FOR WEEK ENDING 02/10\r\n')
+  [[ "$(head -c ${#expected} "$WORK/paper.txt")" == "$expected" ]] || Fail "the job starts with: $(head -c 80 "$WORK/paper.txt" | od -c)"
+  grep -q '^  ACME           10.000     10.000 +    10.000 -    10.000 - |+-----|HOLD' "$WORK/paper.txt" ||
+    Fail "the stock row is missing: $(cat "$WORK/paper.txt")"
+  [[ "$(tail -c 3 "$WORK/paper.txt" | od -An -c | tr -d ' ')" == '\f\r\n' ]] || Fail "the job does not end in a form feed"
+else
+  WaitFor 'Is your printer on-line\?'
+  ExpectAt 8 1 "We have encountered an error!  Is your printer on-line?"
+  ExpectAt 10 1 "Make sure your printer is turned on and working properly."
+  ExpectAt 23 27 "Press any key to continue"
+  Tmux send-keys -t e2e x
+  WaitFor '^Enter function number:'
+  ExpectAt 1 1 "CURRENTLY USING DATA SET: 1"
+fi
+
+Tmux send-keys -t e2e 9 Enter
+WaitFor 'Enter Choice:'
+Tmux send-keys -t e2e 2 Enter
+ExpectRestored 0
+echo "passed"
