@@ -95,7 +95,7 @@ TEST(WeeklyUpdate, AFilledWeekIsOverwrittenInSlotOrder) {
   // Slots 3 and 7 are not asked and keep their quote; slot 5 gets 1 without a question.
   const int asked[] = {1,  2,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                        18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-  TypeLines(run, {"12", "03/07"});
+  TypeLines(run, {"12", "03/07", "abc"});  // not a number: the same stock is asked again
   for (int slot : asked) run.keys.TypeLine(std::to_string(slot) + ".5");
   run.keys.PressAfter(2, Key::Char('m'));
   WeeklyUpdate(run.app);
