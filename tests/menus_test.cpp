@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "fixtures/data_set_fixture.hpp"
 #include "golden.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
@@ -230,8 +231,10 @@ class ScreenAtPauses : public Keyboard {
   void Pause(double seconds) override {
     seen.push_back(screen_);
     keys_.Pause(seconds);
+    endedAt.push_back(keys_.Now());
   }
   std::vector<ScreenModel> seen;
+  std::vector<double> endedAt;
 
  private:
   ScriptedKeyboard& keys_;
@@ -243,21 +246,25 @@ TEST(Walkthrough, ReplaysTheWayToTheLoadingMenu) {
   ScreenAtPauses pauses(run.keys, run.screen);
   App app(Devices{run.screen, pauses, run.files, run.shell, run.printer});
   app.config.line[1] = "COLOR";
+  app.config.line[6] = "My stocks";
+  for (int n = 2; n <= 7; ++n) app.config.line[5 + n] = std::string(UnusedDataSetDescription);
+  testing::PutFixtureDataSet(run.files, "full", 1);
+  run.keys.PressAfter(10, Key::Char('Y'));  // typed after the walkthrough
+  run.keys.Press(Key::Of(Key::Kind::Enter));
   StartupWalkthrough(app);
   ASSERT_EQ(pauses.seen.size(), 4u);
   EXPECT_EQ(pauses.seen[0].RowText(12).substr(0, 22), "Enter function number:");
   EXPECT_EQ(pauses.seen[0].At(12, 23).fg, 0);  // drawn without the trailing blank
   EXPECT_EQ(pauses.seen[1].At(12, 24), (Cell{'2', 15, 0}));
-  EXPECT_EQ(pauses.seen[2].RowText(20).substr(0, 14), "Enter Choice: ");
+  EXPECT_EQ(pauses.seen[2].RowText(20).substr(0, 13), "Enter Choice:");
+  EXPECT_EQ(pauses.seen[2].RowText(6).substr(5, 22), " 2. Load or Edit Data ");
+  EXPECT_EQ(pauses.seen[2].At(6, 6).bg, 3);
+  EXPECT_EQ(pauses.seen[2].RowText(12).substr(3, 22), "[ EDIT EXISTING DATA ]");
   EXPECT_EQ(pauses.seen[3].At(20, 15), (Cell{'2', 15, 0}));
-  EXPECT_EQ(run.screen.RowText(6).substr(5, 22), " 2. Load or Edit Data ");
-  EXPECT_EQ(run.screen.At(6, 6).bg, 3);
-  EXPECT_EQ(run.screen.RowText(12).substr(3, 22), "[ EDIT EXISTING DATA ]");
-  EXPECT_EQ(run.Row(20).substr(0, 15), "Enter Choice: 2");
-  EXPECT_EQ(run.screen.At(20, 15), (Cell{'2', 15, 0}));
-  EXPECT_EQ(run.keys.Now(), 4.0);  // four one-second pauses
+  EXPECT_EQ(pauses.endedAt, (std::vector<double>{1, 2, 3, 4}));  // four one-second pauses
   EXPECT_FALSE(app.MenuDrawOnly);
   EXPECT_EQ(app.ErrorTrap, TrapHandler::DataFilesTrap);
+  EXPECT_EQ(app.data.ActiveDataSet, "1");  // the answer typed ahead went to the loading menu
 }
 
 TEST(Walkthrough, AKeyEndsEachPauseEarlyAndStaysWaiting) {
@@ -276,9 +283,24 @@ TEST(LoadAnother, NoticeThenLoading) {
   ScriptedApp run;
   run.UseColorMode("COLOR");
   run.app.data.ActiveDataSet = "4";
-  run.keys.Press(Key::Char(' '));
-  EXPECT_NO_THROW(LoadAnotherNotice(run.app));
-  EXPECT_EQ(run.app.ErrorTrap, TrapHandler::DataFilesTrap);
+  EXPECT_THROW(LoadAnotherNotice(run.app), ProgramEnd);  // stop at the notice's key wait
+  EXPECT_EQ(run.Row(5), "Your default directory must contain your data files.");
+  EXPECT_EQ(run.Row(7), "Press any key when you are ready to go to the data set loading menu.");
+  EXPECT_EQ(run.Row(9), "The last data set used and/or saved was: 4");
+  EXPECT_EQ(run.screen.At(5, 1).fg, 14);
+  EXPECT_EQ(run.screen.At(9, 42), (Cell{'4', 15, 0}));
+
+  ScriptedApp load;
+  load.app.config.line[6] = "My stocks";
+  for (int n = 2; n <= 7; ++n) load.app.config.line[5 + n] = std::string(UnusedDataSetDescription);
+  testing::PutFixtureDataSet(load.files, "full", 1);
+  load.app.data.ActiveDataSet = "4";
+  load.keys.Press(Key::Char(' '));
+  load.keys.TypeLine("y");
+  LoadAnotherNotice(load.app);
+  EXPECT_EQ(load.app.data.ActiveDataSet, "1");
+  EXPECT_EQ(load.app.ErrorTrap, TrapHandler::DataFilesTrap);
+  EXPECT_EQ(load.Row(1), "");  // cleared for the main menu
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <new>
 #include <string_view>
 
+#include "analysis/stock_summary.hpp"
+#include "analysis/weekly_summary.hpp"
+#include "dataset/loading.hpp"
+#include "entry/week_dates.hpp"
+#include "entry/weekly_update.hpp"
 #include "platform/failure.hpp"
 #include "shell/dos_shell.hpp"
 #include "shell/screen.hpp"
@@ -49,6 +54,18 @@ void NotBuiltYet(App&) {}
 
 void QuitAtOnce(App& app) { EndProgram(app); }
 
+void AddWeekDates(App& app) { ShowWeekDates(app); }
+
+// The report activities learn their variant from MenuAnswer.
+void ViewWeeklySummary(App& app) {
+  app.MenuAnswer = "2";
+  WeeklySummary(app);
+}
+void ViewStockSummary(App& app) {
+  app.MenuAnswer = "1";
+  StockSummary(app);
+}
+
 // One choice of a sub-menu. Choices that need no loaded data are tried before the guard.
 struct Choice {
   int menu;
@@ -59,15 +76,15 @@ struct Choice {
 
 constexpr Choice Choices[] = {
     {1, "2", true, NotBuiltYet},  // add a stock
-    {1, "1", true, NotBuiltYet},  // add week dates
+    {1, "1", true, AddWeekDates},
     {2, "2", false, LoadDataFiles},
     {2, "1", true, NotBuiltYet},  // quote editor
-    {3, "1", true, NotBuiltYet},  // weekly update
+    {3, "1", true, WeeklyUpdate},
     {3, "2", true, NotBuiltYet},  // stock split adjustment
-    {4, "1", true, NotBuiltYet},  // weekly summary on the screen
-    {4, "2", true, NotBuiltYet},  // stock summary on the screen
-    {5, "2", true, NotBuiltYet},  // stock summary to the printer
-    {5, "1", true, NotBuiltYet},  // weekly summary to the printer
+    {4, "1", true, ViewWeeklySummary},
+    {4, "2", true, ViewStockSummary},
+    {5, "2", true, StockSummary},   // to the printer: MenuAnswer stays "2"
+    {5, "1", true, WeeklySummary},  // to the printer: MenuAnswer stays "1"
     {6, "1", true, NotBuiltYet},  // view a graph
     {6, "2", true, NotBuiltYet},  // print a graph
     {7, "+", false, RunDosShell},
@@ -199,7 +216,7 @@ void LoadAnotherNotice(App& app) {
 }
 
 void LoadDataFiles(App& app) {
-  RunArmed(app, TrapHandler::DataFilesTrap, [&] { /* the loading menu */ });
+  RunArmed(app, TrapHandler::DataFilesTrap, [&] { DataSetLoadingMenu(app); });
 }
 
 void EndProgram(App& app) {
