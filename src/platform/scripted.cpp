@@ -153,10 +153,10 @@ void MemoryFileSystem::Put(const std::string& name, std::string content) {
   flushedNames_[name] = stored;
 }
 
-const std::map<std::string, std::string>& MemoryFileSystem::All() const {
-  view_.clear();
-  for (const auto& [name, content] : names_) view_[name] = content->data;
-  return view_;
+std::map<std::string, std::string> MemoryFileSystem::All() const {
+  std::map<std::string, std::string> view;
+  for (const auto& [name, content] : names_) view[name] = content->data;
+  return view;
 }
 
 void MemoryFileSystem::Heal(const std::string& name) {

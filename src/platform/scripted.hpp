@@ -64,7 +64,7 @@ class MemoryFileSystem : public FileSystem {
   // A file already on the disk, flushed and named for good.
   void Put(const std::string& name, std::string content);
   // The files as the program sees them now.
-  const std::map<std::string, std::string>& All() const;
+  std::map<std::string, std::string> All() const;
 
   // Every operation on `name` fails from now on, until Heal.
   void FailOn(const std::string& name) { failing_.insert(name); }
@@ -103,7 +103,6 @@ class MemoryFileSystem : public FileSystem {
 
   Directory names_;         // what the program sees
   Directory flushedNames_;  // what a power cut leaves
-  mutable std::map<std::string, std::string> view_;
   std::set<std::string> failing_;
   std::map<std::pair<FileOp, std::string>, int> failingOps_;
   int stopAfter_ = Always;

@@ -1,0 +1,104 @@
+#include "dataset/saving.hpp"
+
+#include <array>
+#include <optional>
+
+#include "dataset/data_files.hpp"
+#include "shell/screen.hpp"
+#include "shell/traps.hpp"
+
+namespace vhq {
+namespace {
+
+// The data set a typed answer names, when it is one of "1" to "7".
+std::optional<int> DataSetNumber(const std::string& answer) {
+  if (answer.size() == 1 && answer[0] >= '1' && answer[0] < '1' + DataSetCount) return answer[0] - '0';
+  return std::nullopt;
+}
+
+void WriteLines(App& app, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) app.screen().WriteLine(line);
+}
+
+void ShowQuestion(App& app) {
+  const std::string& active = app.data.ActiveDataSet;
+  ClearToBlack(app);
+  UseColor(app, 13, 0);
+  WriteLines(app, {"In which data set do you wish to save your data?"});
+  UseColor(app, 11, 0);
+  WriteLines(app, {"", "Be sure you save your data to the data set you were working with.  The data", "",
+                   "set I show as active is data set  .  If you need to change the disk in your", "",
+                   "disk drive, be sure to save the data first."});
+  UseColor(app, 10, 0);
+  WriteLines(app, {"", "               Current working data set is:"});
+  SetColor(app, 15, 0);
+  WriteAt(app, 9, 45, active);
+  UseColor(app, 14, 0);
+  app.screen().Locate(10, 1);
+  WriteLines(app, {"", "Enter choice here, ( 1, 2, 3, 4, 5, 6, 7 ):"});
+  SetColor(app, 15, 0);
+  WriteAt(app, 5, 34, active);
+}
+
+// "Are You Sure?" for a data set other than the one in use; true to save.
+bool ConfirmOtherDataSet(App& app, const std::string& chosen) {
+  UseColor(app, 12, 0);
+  app.screen().Locate(12, 1);
+  WriteLines(app, {"", "Are You Sure?", "", "You have chosen data set   in which to save",
+                   "your data, but you were working with data set  ."});
+  SetColor(app, 15, 0);
+  WriteAt(app, 15, 26, chosen);
+  WriteAt(app, 16, 47, app.data.ActiveDataSet);
+  UseColor(app, 12, 0);
+  app.screen().Locate(17, 1);
+  WriteLines(app, {"", "Are You Sure About This (Y/[N])?"});
+  SetColor(app, 15, 0);
+  app.screen().Locate(18, 34);
+  const std::string answer = AskText(app);
+  return !(answer.empty() || answer == "n" || answer == "N");
+}
+
+AfterSave Continuation(const std::string& menuAnswer) {
+  if (menuAnswer == "2") return AfterSave::MainMenu;
+  if (menuAnswer == "3") return AfterSave::LoadAnotherNotice;
+  return AfterSave::EndProgram;
+}
+
+struct Replacement {
+  std::string temporary;
+  std::string dataFile;
+  std::string content;
+};
+
+}  // namespace
+
+AfterSave ChooseSaveDataSet(App& app) {
+  for (;;) {
+    ShowQuestion(app);
+    app.screen().Locate(11, 45);
+    const std::string answer = AskText(app);
+    if (answer.empty()) return AfterSave::MainMenu;
+    const std::optional<int> n = DataSetNumber(answer);
+    if (!n) continue;
+    if (answer != app.data.ActiveDataSet && !ConfirmOtherDataSet(app, answer)) continue;
+    RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app, *n); });
+    return Continuation(app.MenuAnswer);
+  }
+}
+
+void WriteDataSetFiles(App& app, int n) {
+  const std::string digit = std::to_string(n);
+  const std::array<Replacement, 3> replacements{{
+      {"DUM" + digit + ".DAT", DatesFileName(n), DatesFileContent(app.data.WeekDates)},
+      {"DUMMY" + digit + ".DAT", NamesFileName(n), NamesFileContent(app.data.StockTable)},
+      {"DUMB" + digit + ".DAT", QuotesFileName(n), QuotesFileContent(app.data.QuoteGrid)},
+  }};
+  FileSystem& files = app.dev.files;
+  // Every new content is complete on the disk before any data file is touched; a rename then
+  // swaps one whole file for another, so no data file is ever missing or half written.
+  for (const Replacement& file : replacements) WriteFileDurably(files, file.temporary, file.content);
+  for (const Replacement& file : replacements) files.Rename(file.temporary, file.dataFile);
+  files.FlushDirectoryOf(replacements.back().dataFile);
+}
+
+}  // namespace vhq

@@ -1,0 +1,26 @@
+#pragma once
+// Saving the tables into the three files of one of the seven data sets.
+#include <string>
+
+#include "shell/app.hpp"
+
+namespace vhq {
+
+// What follows a save, by MenuAnswer: "2" the main menu, "3" the notice before loading another
+// data set, anything else ("1") the end of the program. The menu code carries it out.
+enum class AfterSave { MainMenu, LoadAnotherNotice, EndProgram };
+
+// Asks which data set to save into, confirms a data set other than the one in use, and writes
+// it under DiskTrap, retrying after the notice until the save completes. An empty answer to the
+// first question saves nothing and gives AfterSave::MainMenu. Only "1" to "7" are taken: any
+// other answer shows the question again, so no typed text ever becomes a file name.
+AfterSave ChooseSaveDataSet(App& app);
+
+// Replaces the dates, names and quotes files of data set n (1 to 7). All three are written to
+// their temporary files ("DUM" n ".DAT", "DUMMY" n ".DAT", "DUMB" n ".DAT") and flushed to the
+// disk before the first of them takes the place of its data file; each rename replaces its
+// data file in one step, and the directory is flushed last. Whenever it stops, every data file
+// holds all of its old content or all of its new. A failure throws DeviceFailure.
+void WriteDataSetFiles(App& app, int n);
+
+}  // namespace vhq
