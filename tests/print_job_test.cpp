@@ -1,4 +1,6 @@
 // Print jobs: the line rules of the paper, and the real printer's destinations.
+#include "platform/print_job.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 
 #include "platform/failure.hpp"
 #include "platform/posix_printer.hpp"
-#include "platform/print_job.hpp"
 
 namespace vhq {
 namespace {
@@ -24,20 +25,55 @@ TEST(PrintJob, FollowsTheScreenLineRulesAtWidth80) {
     std::string expected;
   };
   const Case cases[] = {
-      {"lines end in CR LF", [](PrintJob& j) { j.WriteLine("abc"); j.WriteLine(); }, "abc\r\n\r\n"},
+      {"lines end in CR LF",
+       [](PrintJob& j) {
+         j.WriteLine("abc");
+         j.WriteLine();
+       },
+       "abc\r\n\r\n"},
       {"a full line and its line end take one line",
-       [](PrintJob& j) { j.WriteLine(std::string(80, '=')); j.WriteLine("x"); }, full + "\r\nx\r\n"},
+       [](PrintJob& j) {
+         j.WriteLine(std::string(80, '='));
+         j.WriteLine("x");
+       },
+       full + "\r\nx\r\n"},
       {"the 81st character starts the next line", [](PrintJob& j) { j.WriteLine(std::string(81, '=')); },
        full + "\r\n=\r\n"},
-      {"a tab fills with blanks", [](PrintJob& j) { j.Write("ab"); j.TabTo(5); j.WriteLine("c"); }, "ab  c\r\n"},
-      {"a tab to the current column writes nothing", [](PrintJob& j) { j.Write("ab"); j.TabTo(3); j.WriteLine("c"); },
+      {"a tab fills with blanks",
+       [](PrintJob& j) {
+         j.Write("ab");
+         j.TabTo(5);
+         j.WriteLine("c");
+       },
+       "ab  c\r\n"},
+      {"a tab to the current column writes nothing",
+       [](PrintJob& j) {
+         j.Write("ab");
+         j.TabTo(3);
+         j.WriteLine("c");
+       },
        "abc\r\n"},
       {"a tab behind the position goes to the next line",
-       [](PrintJob& j) { j.Write("abcdefghijklm"); j.TabTo(3); j.WriteLine("x"); }, "abcdefghijklm\r\n  x\r\n"},
+       [](PrintJob& j) {
+         j.Write("abcdefghijklm");
+         j.TabTo(3);
+         j.WriteLine("x");
+       },
+       "abcdefghijklm\r\n  x\r\n"},
       {"a tab after a full line goes to the next line only once",
-       [](PrintJob& j) { j.Write(std::string(80, '=')); j.TabTo(3); j.WriteLine("x"); }, full + "\r\n  x\r\n"},
+       [](PrintJob& j) {
+         j.Write(std::string(80, '='));
+         j.TabTo(3);
+         j.WriteLine("x");
+       },
+       full + "\r\n  x\r\n"},
       {"a form feed after a full line takes no column",
-       [](PrintJob& j) { j.Write(std::string(80, '=')); j.FormFeed(); j.WriteLine(); }, full + "\f\r\n"},
+       [](PrintJob& j) {
+         j.Write(std::string(80, '='));
+         j.FormFeed();
+         j.WriteLine();
+       },
+       full + "\f\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -52,7 +88,8 @@ TEST(PrinterDestination, FromTheSetting) {
   EXPECT_EQ(PrinterDestinationFor(nullptr, true), (PrinterDestination{Command{"lp"}, ""}));
   EXPECT_EQ(PrinterDestinationFor("", true), (PrinterDestination{Command{"lp"}, ""}));
   EXPECT_EQ(PrinterDestinationFor(nullptr, false), (PrinterDestination{{}, "PRINTER.TXT"}));
-  EXPECT_EQ(PrinterDestinationFor("|lp -d office", true), (PrinterDestination{Command{"/bin/sh", "-c", "lp -d office"}, ""}));
+  EXPECT_EQ(PrinterDestinationFor("|lp -d office", true),
+            (PrinterDestination{Command{"/bin/sh", "-c", "lp -d office"}, ""}));
   EXPECT_EQ(PrinterDestinationFor("/dev/usb/lp0", true), (PrinterDestination{{}, "/dev/usb/lp0"}));
   EXPECT_EQ(PrinterDestinationFor("reports/paper.txt", false), (PrinterDestination{{}, "reports/paper.txt"}));
 }

@@ -213,9 +213,9 @@ TEST_F(StockSummaryTest, PrintsTheLastFortyWeeksWithACloseOnly) {
   Run("2");
   ASSERT_EQ(s.printer.jobs.size(), 1u);
   const std::string& job = s.printer.jobs[0];
-  EXPECT_EQ(job.find("    05/18 "), std::string::npos);  // week 20 is one too early
+  EXPECT_EQ(job.find("    05/18 "), std::string::npos);                 // week 20 is one too early
   EXPECT_NE(job.find("\r\n    05/25     10.000 "), std::string::npos);  // week 21
-  EXPECT_EQ(job.find("    12/14 "), std::string::npos);  // week 50, no close
+  EXPECT_EQ(job.find("    12/14 "), std::string::npos);                 // week 50, no close
   EXPECT_NE(job.find("\r\n    02/22     10.000 "), std::string::npos);  // week 60
   size_t lines = 0;
   for (char ch : job) lines += ch == '\n';
