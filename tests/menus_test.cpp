@@ -305,3 +305,36 @@ TEST(LoadAnother, NoticeThenLoading) {
 
 }  // namespace
 }  // namespace vhq
+
+namespace vhq {
+namespace {
+
+TEST(SaveChoices, WhatFollowsTheSave) {
+  // Quit 1 and Save 1 end the program after writing; Save 2 returns; Save 3 goes on to loading.
+  struct Case {
+    const char* menu;
+    const char* choice;
+    bool ends;
+  };
+  for (Case c : {Case{"9", "1", true}, Case{"8", "1", true}, Case{"8", "2", false}, Case{"8", "3", false}}) {
+    ScriptedApp run;
+    run.app.data.ActiveDataSet = "2";
+    run.app.data.StockTable[1] = "ACME";
+    run.keys.TypeLine(c.menu);
+    run.keys.TypeLine(c.choice);
+    run.keys.TypeLine("2");  // the data set in use: no confirmation
+    if (c.ends) {
+      EXPECT_THROW(MainMenu(run.app), ProgramEnd) << c.menu << c.choice;
+      EXPECT_EQ(run.keys.KeysLeft(), 0u);
+    } else if (std::string(c.choice) == "3") {
+      EXPECT_THROW(MainMenu(run.app), ProgramEnd);  // waiting at the load-another notice
+      EXPECT_EQ(run.Row(5), "Your default directory must contain your data files.");
+    } else {
+      MainMenu(run.app);
+    }
+    EXPECT_EQ(run.files.ReadFile("DATA2B.VHQ").substr(0, 6), "ACME\r\n") << c.menu << c.choice;
+  }
+}
+
+}  // namespace
+}  // namespace vhq

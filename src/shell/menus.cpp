@@ -7,6 +7,8 @@
 #include "analysis/stock_summary.hpp"
 #include "analysis/weekly_summary.hpp"
 #include "dataset/loading.hpp"
+#include "dataset/saving.hpp"
+#include "entry/quote_editor.hpp"
 #include "entry/week_dates.hpp"
 #include "entry/weekly_update.hpp"
 #include "platform/failure.hpp"
@@ -56,6 +58,19 @@ void QuitAtOnce(App& app) { EndProgram(app); }
 
 void AddWeekDates(App& app) { ShowWeekDates(app); }
 
+// Saving, then what MenuAnswer chose to follow it.
+void SaveDataSet(App& app) {
+  switch (ChooseSaveDataSet(app)) {
+    case AfterSave::MainMenu:
+      return;
+    case AfterSave::LoadAnotherNotice:
+      LoadAnotherNotice(app);
+      return;
+    case AfterSave::EndProgram:
+      EndProgram(app);
+  }
+}
+
 // The report activities learn their variant from MenuAnswer.
 void ViewWeeklySummary(App& app) {
   app.MenuAnswer = "2";
@@ -78,7 +93,7 @@ constexpr Choice Choices[] = {
     {1, "2", true, NotBuiltYet},  // add a stock
     {1, "1", true, AddWeekDates},
     {2, "2", false, LoadDataFiles},
-    {2, "1", true, NotBuiltYet},  // quote editor
+    {2, "1", true, EditorMenu},
     {3, "1", true, WeeklyUpdate},
     {3, "2", true, NotBuiltYet},  // stock split adjustment
     {4, "1", true, ViewWeeklySummary},
@@ -91,11 +106,11 @@ constexpr Choice Choices[] = {
     {7, "1", false, NotBuiltYet},  // initialise a data disk
     {7, "2", true, NotBuiltYet},   // delete a stock
     {7, "3", true, NotBuiltYet},   // rename a stock
-    {8, "1", true, NotBuiltYet},   // save and quit
-    {8, "2", true, NotBuiltYet},   // save and continue
-    {8, "3", true, NotBuiltYet},   // save and load another
+    {8, "1", true, SaveDataSet},  // then the end of the program
+    {8, "2", true, SaveDataSet},  // then the main menu
+    {8, "3", true, SaveDataSet},  // then another data set
     {9, "2", false, QuitAtOnce},
-    {9, "1", true, NotBuiltYet},  // save and quit
+    {9, "1", true, SaveDataSet},  // MenuAnswer "1": then the end of the program
 };
 
 const Choice* FindChoice(int menu, std::string_view answer, bool needsData) {
