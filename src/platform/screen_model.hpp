@@ -1,5 +1,5 @@
 #pragma once
-// The 80 x 25 character screen as a value. The program writes only here; the terminal backend
+// The 80 x 25 character screen as a value (the cursor shows only while an answer is typed). The program writes only here; the terminal backend
 // renders it when the program waits for the keyboard, and tests compare it cell for cell.
 #include <array>
 #include <cstdint>
@@ -67,7 +67,7 @@ class ScreenModel {
   bool pendingWrap_ = false;
   int fg_ = 7;
   int bg_ = 0;
-  bool cursorVisible_ = true;
+  bool cursorVisible_ = false;
 };
 
 }  // namespace vhq

@@ -6,6 +6,7 @@
 
 #include "analysis/stock_summary.hpp"
 #include "analysis/weekly_summary.hpp"
+#include "dataset/data_disk.hpp"
 #include "dataset/loading.hpp"
 #include "dataset/saving.hpp"
 #include "entry/quote_editor.hpp"
@@ -58,6 +59,10 @@ void QuitAtOnce(App& app) { EndProgram(app); }
 
 void AddWeekDates(App& app) { ShowWeekDates(app); }
 
+void InitialiseFiles(App& app) {
+  RunArmed(app, TrapHandler::DiskTrap, [&] { InitialiseDataDisk(app); });
+}
+
 // Saving, then what MenuAnswer chose to follow it.
 void SaveDataSet(App& app) {
   switch (ChooseSaveDataSet(app)) {
@@ -103,7 +108,7 @@ constexpr Choice Choices[] = {
     {6, "1", true, NotBuiltYet},  // view a graph
     {6, "2", true, NotBuiltYet},  // print a graph
     {7, "+", false, RunDosShell},
-    {7, "1", false, NotBuiltYet},  // initialise a data disk
+    {7, "1", false, InitialiseFiles},
     {7, "2", true, NotBuiltYet},   // delete a stock
     {7, "3", true, NotBuiltYet},   // rename a stock
     {8, "1", true, SaveDataSet},  // then the end of the program
