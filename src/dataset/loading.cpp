@@ -47,10 +47,8 @@ Offer AskDataSet(App& app, int n) {
 
 void LoadDataSet(App& app, int n) {
   if (n == 1) EraseHelpLine(app);
-  UseColor(app, 31, 0);
-  app.screen().Locate(23, 61);
   app.screen().SetCursorVisible(false);
-  app.screen().Write("Working... ");
+  BusyNotice(app, 23, 61, "Working... ");
   SetColor(app, 15, 0);
   app.data.ActiveDataSet = std::to_string(n);
   ReadDataSetFiles(app, n);

@@ -26,6 +26,9 @@ class Keyboard {
   virtual bool KeyWaiting() = 0;
   // Waits `seconds`; a key ends the wait early and stays waiting.
   virtual void Pause(double seconds) = 0;
+  // Shows the screen now, before a slow step: the terminal otherwise draws only when the
+  // program waits for the keyboard, and a busy notice must be seen while the step runs.
+  virtual void ShowScreen() {}
 };
 
 }  // namespace vhq

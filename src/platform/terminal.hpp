@@ -68,6 +68,7 @@ class Terminal : public Keyboard, public TerminalHandOver {
   Key ReadKey() override;
   bool KeyWaiting() override;
   void Pause(double seconds) override;
+  void ShowScreen() override { Render(); }
 
   // Shows the model, then gives the terminal back in its normal mode.
   void Suspend();

@@ -52,6 +52,7 @@ void PauseSeconds(App& app, double seconds) { app.dev.keyboard.Pause(seconds); }
 void BusyNotice(App& app, int row, int col, std::string_view text) {
   UseColor(app, 31, 0);
   WriteAt(app, row, col, text);
+  app.dev.keyboard.ShowScreen();
 }
 
 void ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
