@@ -29,9 +29,15 @@ ExpectAt 7 1 "Type EXIT and press [ENTER] to restart the program."
 [[ $(ColorsBefore 7 "Type EXIT") == "fg=36 bg=40" ]] || Fail "the instruction is $(ColorsBefore 7 "Type EXIT")"
 Tmux send-keys -t e2e 'echo typed-in-shell' Enter
 WaitFor '^typed-in-shell'
+# The user changes the directory inside the shell; the program comes back in its own.
+mkdir -p "$WORK/elsewhere"
+Tmux send-keys -t e2e 'cd elsewhere && pwd' Enter
+WaitFor 'elsewhere$'
 Tmux send-keys -t e2e exit Enter
 WaitFor '^Enter function number:'
 ExpectAt 1 1 "CURRENTLY USING DATA SET:"
+[[ "$(readlink -f "/proc/$(cat "$WORK/pid.out")/cwd")" == "$(readlink -f "$WORK")" ]] ||
+  Fail "the program's directory is $(readlink -f "/proc/$(cat "$WORK/pid.out")/cwd")"
 [[ "$(Tmux display -p -t e2e '#{alternate_on}')" == 1 ]] || Fail "the program did not take the screen back"
 [[ -e "$WORK/rc.out" ]] && Fail "the program ended"
 echo "passed"
