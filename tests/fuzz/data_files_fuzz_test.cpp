@@ -80,7 +80,7 @@ std::string RandomInput(std::mt19937& random) {
 
 TEST(DataFilesFuzz, AnyBytesReadSafelyAndWriteBackStably) {
   const char* setting = std::getenv("QUOTARY_FUZZ_ITERATIONS");
-  const int iterations = setting ? std::atoi(setting) : 400;
+  const int iterations = setting ? std::atoi(setting) : 2000;
   std::mt19937 random(0x5eed);
   for (int i = 0; i < iterations; ++i) {
     const std::string input = RandomInput(random);
