@@ -41,6 +41,7 @@ class PosixOutputFile : public OutputFile {
         if (errno == EINTR) continue;
         Fail(onDriveA_, name_, errno);
       }
+      if (done == 0) Fail(onDriveA_, name_, ENOSPC);
       bytes.remove_prefix(static_cast<size_t>(done));
     }
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "dataset/data_files.hpp"
 #include "fuzz/data_files_property.hpp"
@@ -14,8 +15,10 @@
 namespace vhq {
 namespace {
 
+using namespace std::string_view_literals;
+
 // Bytes the reader treats specially, so damage lands on them often.
-constexpr std::string_view Special = " ,\r\n\x1A\0-+.eEdD0123456789\"";
+constexpr std::string_view Special = " ,\r\n\x1A\0-+.eEdD0123456789\""sv;
 
 std::string ValidFile(std::mt19937& random) {
   DataSet data;
