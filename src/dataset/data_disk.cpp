@@ -10,6 +10,9 @@
 namespace vhq {
 namespace {
 
+// The name of a file on drive A:, "A:DATA1A.VHQ".
+std::string OnDriveA(const std::string& name) { return std::string(DriveA) + name; }
+
 bool AskToGoOn(App& app) {
   ClearToBlack(app);
   UseColor(app, 7, 1);
@@ -46,8 +49,6 @@ void WriteGroup(FileSystem& files, std::string (*fileName)(int), const std::stri
 }
 
 }  // namespace
-
-std::string OnDriveA(const std::string& name) { return std::string(DriveA) + name; }
 
 void InitialiseDataDisk(App& app) {
   if (!AskToGoOn(app)) return;

@@ -1,14 +1,9 @@
 #pragma once
 // Preparing a blank disk in drive A: as a data disk: the 21 files of the seven data sets,
 // with no names, no dates and every quote zero.
-#include <string>
-
 #include "shell/app.hpp"
 
 namespace vhq {
-
-// The name of a file on drive A:, "A:DATA1A.VHQ".
-std::string OnDriveA(const std::string& name);
 
 // Asks for INITIAL and a confirmation, then writes the files and returns; returns at once when
 // the user stops. Memory: ActiveDataSet becomes "A", and every name and date becomes "." group
