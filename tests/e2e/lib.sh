@@ -90,6 +90,16 @@ ExpectAt() {
   [[ "$got" == "$3" ]] || Fail "row $1, column $2: expected '$3', got '$got'"
 }
 
+# Polls until `text` stands at row `row`, column `col` (10 s at most).
+WaitForAt() {
+  local row=$1 col=$2 text=$3 tries
+  for ((tries = 0; tries < 100; tries++)); do
+    [[ "$(TextAt "$row" "$col" "${#text}")" == "$text" ]] && return 0
+    sleep 0.1
+  done
+  Fail "waited in vain for '$text' at row $row, column $col"
+}
+
 # After the program has ended: it ended as expected and left the terminal in its normal mode.
 ExpectRestored() {
   local expectedStatus=$1
