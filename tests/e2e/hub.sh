@@ -46,6 +46,21 @@ case $mode in
     WaitFor '^Enter function number:'
     ExpectAt 1 1 "CURRENTLY USING DATA SET: Please select"
     ;;
+  controls)
+    # A description holding ESC, BEL and a clear-screen sequence is shown as glyphs; nothing
+    # the data holds reaches the terminal as a control sequence.
+    WriteConfig COLOR Y
+    sed -i '6s/.*/Evil\x1b[2J\x07\x1b]0;owned\x07end\r/' "$WORK/VARNHLBK.CFG"
+    StartProgram
+    WaitFor 'Press any key to continue'
+    Tmux send-keys -t e2e x
+    WaitFor '\(Y/\[N\]\)\?'
+    ExpectAt 13 15 "Evil←[2J•←]0;owned•end"
+    ExpectAt 23 4 "You may have up to seven data sets."
+    [[ "$(Tmux display -p -t e2e '#{pane_title}')" != owned ]] || Fail "the data set the terminal's title"
+    Tmux send-keys -t e2e x Enter
+    WaitFor '^Enter function number:'
+    ;;
   *) Fail "unknown mode '$mode'" ;;
 esac
 
