@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
@@ -141,6 +142,51 @@ TEST(Traps, TheArmedHandlerOutlivesItsActivity) {
       EXPECT_EQ(run.Row(8), "An error has occurred!  It seems that your display adapter does not support");
     }
     EXPECT_EQ(app.ErrorTrap, TrapHandler::GraphicsTrap);
+  }
+}
+
+// Any failure of an armed step runs the armed handler, not only a device's; only the end of
+// the program passes through.
+TEST(Traps, AnyFailureOfAnArmedStepRunsTheHandler) {
+  ScriptedApp run;
+  run.UseColorMode("COLOR");
+  run.app.data.ActiveDataSet = "1";
+  run.keys.Press(Key::Char(' '));
+  int attempts = 0;
+  RunArmed(run.app, TrapHandler::DataFilesTrap, [&] {
+    if (++attempts == 1) throw std::out_of_range("no such entry");
+  });
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);  // a half-read data set never counts as loaded
+  EXPECT_THROW(RunArmed(run.app, TrapHandler::DiskTrap, [] { throw ProgramEnd(); }), ProgramEnd);
+}
+
+// The directory cannot be restored, for a reason that is no device's.
+struct VanishedDirectory : ScriptedShell {
+  void ChangeDirectory(const std::string&) override { throw std::runtime_error("directory vanished"); }
+};
+
+TEST(Traps, AStrayFailureThatIsNoDevicesKeepsTheProgramAndItsData) {
+  for (bool pressKeyAtNotice : {false, true}) {
+    ScriptedApp run;
+    VanishedDirectory vanished;
+    App app(Devices{run.screen, run.keys, run.files, vanished, run.printer});
+    app.config.line[1] = "COLOR";
+    app.data.ActiveDataSet = "2";
+    app.data.StockTable[1] = "ACME";
+    app.ErrorTrap = TrapHandler::DiskTrap;
+    run.keys.TypeLine("7");
+    run.keys.TypeLine("+");
+    if (pressKeyAtNotice) run.keys.Press(Key::Char(' '));
+    EXPECT_THROW(RunMainMenu(app), ProgramEnd);  // where the script runs out
+    if (pressKeyAtNotice) {
+      EXPECT_EQ(run.Row(12), "Enter function number:");
+    } else {
+      EXPECT_EQ(run.Row(8), "An error has occurred:");
+      EXPECT_EQ(run.Row(10), "directory vanished");
+    }
+    EXPECT_EQ(app.data.ActiveDataSet, "2");
+    EXPECT_EQ(app.data.StockTable[1], "ACME");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/menus.hpp"
 
 #include <array>
+#include <exception>
 #include <new>
 #include <string_view>
 
@@ -249,10 +250,13 @@ void RunMainMenu(App& app) {
   for (;;) {
     try {
       MainMenu(app);
-    } catch (const DeviceFailure& failure) {
-      ReportStrayFailure(app, failure.what());
+    } catch (const ProgramEnd&) {
+      throw;
     } catch (const std::bad_alloc&) {
       ReportStrayFailure(app, "out of memory");
+    } catch (const std::exception& failure) {
+      // Whatever failed, the program goes on with its data in memory, so nothing unsaved is lost.
+      ReportStrayFailure(app, failure.what());
     }
   }
 }

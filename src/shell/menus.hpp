@@ -7,7 +7,7 @@ namespace vhq {
 // which runs the chosen activity. Returns when the main menu is due again. In draw-only mode
 // it draws and returns without reading.
 void MainMenu(App& app);
-// The main menu again and again until the program ends (ProgramEnd). A device failure that
+// The main menu again and again until the program ends (ProgramEnd). Any failure that
 // reaches this loop is reported, and the main menu follows.
 [[noreturn]] void RunMainMenu(App& app);
 // The boxed sub-menu of function n (1 to 9): draws it, reads the choice and runs it. In

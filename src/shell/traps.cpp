@@ -1,5 +1,7 @@
 #include "shell/traps.hpp"
 
+#include <exception>
+
 #include "platform/failure.hpp"
 #include "shell/screen.hpp"
 
@@ -49,7 +51,11 @@ void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) 
     try {
       step();
       return;
-    } catch (const DeviceFailure&) {
+    } catch (const ProgramEnd&) {
+      throw;
+    } catch (const std::exception&) {
+      // Not only a device: any failure abandons the step and runs the armed handler, so a
+      // half-read data set never stays marked as loaded.
       switch (app.ErrorTrap) {
         case TrapHandler::ConfigTrap:
           ConfigTrap(app);

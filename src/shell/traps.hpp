@@ -1,7 +1,7 @@
 #pragma once
-// The failure traps. One handler is armed in ErrorTrap at any time; a device failure while it
-// is armed abandons the running step and runs the handler: its notice, then a retry of the
-// step, a return to the main menu, or the end of the program.
+// The failure traps. One handler is armed in ErrorTrap at any time; a failure while it is armed
+// abandons the running step and runs the handler: its notice, then a retry of the step, a
+// return to the main menu, or the end of the program.
 #include <functional>
 #include <string>
 
@@ -12,10 +12,10 @@ namespace vhq {
 // The configuration file is missing, short or unreadable: two lines, then the program ends.
 [[noreturn]] void ConfigTrap(App& app);
 
-// Arms `handler` and runs `step`. A DeviceFailure inside it runs the handler: DiskTrap and
-// DataFilesTrap show their notice and run the step again from its start; PrinterTrap and
-// GraphicsTrap show theirs and return (the caller goes on to the main menu); ConfigTrap ends
-// the program. The handler stays armed after the step.
+// Arms `handler` and runs `step`. A failure inside it (a DeviceFailure, or any other exception
+// but ProgramEnd) runs the handler: DiskTrap and DataFilesTrap show their notice and run the
+// step again from its start; PrinterTrap and GraphicsTrap show theirs and return (the caller
+// goes on to the main menu); ConfigTrap ends the program. The handler stays armed after the step.
 void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step);
 
 // A failure that reached the main menu from an activity that armed no handler of its own. The
