@@ -114,6 +114,33 @@ TEST(Startup, TitleScreenInMonochromeIsBrightWhiteOnBlack) {
   }
 }
 
+TEST(Startup, OnlyACapitalNGoesStraightToTheMainMenu) {
+  struct Case {
+    const char* loadOnStart;
+    bool walkthrough;
+  };
+  for (Case c : {Case{"N", false}, Case{"n", true}, Case{"Y", true}, Case{"", true}, Case{"N ", true}}) {
+    ScriptedApp run;
+    run.files.Put("VARNHLBK.CFG", ConfigFile("COLOR", c.loadOnStart));
+    run.keys.Press(Key::Char(' '));  // the title screen; the script ends at the next question
+    EXPECT_THROW(RunStartup(run.app), ProgramEnd);
+    if (c.walkthrough) {
+      // The loading menu asks data set 1 inside its frame, over the replayed sub-menu.
+      EXPECT_EQ(run.screen.At(12, 11).ch, 0xDB) << c.loadOnStart;
+      EXPECT_EQ(run.screen.RowText(13).substr(56, 8), "(Y/[N])?") << c.loadOnStart;
+      // The 60-character description shows its first 41 characters only.
+      EXPECT_EQ(run.screen.RowText(13).substr(14, 42), std::string(41, 'd') + " ") << c.loadOnStart;
+      EXPECT_EQ(run.app.ErrorTrap, TrapHandler::DataFilesTrap) << c.loadOnStart;
+    } else {
+      EXPECT_EQ(run.Row(12), "Enter function number:") << c.loadOnStart;
+      EXPECT_EQ(run.Row(13), "") << c.loadOnStart;
+      EXPECT_EQ(run.app.ErrorTrap, TrapHandler::ConfigTrap);  // armed until an activity arms another
+    }
+    EXPECT_FALSE(run.app.MenuDrawOnly);
+    EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);
+  }
+}
+
 TEST(Startup, ResetsTheStateOfAnEarlierRun) {
   ScriptedApp run;
   run.app.data.ActiveDataSet = "3";
