@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vhq {
 namespace {
 
@@ -61,6 +63,9 @@ TEST(NumberForm, PicturesRoundHalfAwayAndOverflowWithPercent) {
       {60.0f, 3, 0, " 60"},
       {1234.0f, 3, 0, "%1234"},
       {2.5f, 3, 0, "  3"},
+      {std::numeric_limits<float>::infinity(), 5, 3, "%INF"},
+      {-std::numeric_limits<float>::infinity(), 5, 3, "%-INF"},
+      {std::numeric_limits<float>::quiet_NaN(), 5, 3, "%NAN"},
   };
   for (const PictureCase& c : cases) {
     EXPECT_EQ(PictureNumber(c.value, c.intPositions, c.decimals), c.text) << c.value;

@@ -31,8 +31,9 @@ ExactDigits ExactDecimal(float v) {
 }  // namespace
 
 std::string SevenDigitForm(float v) {
-  if (v == 0 || std::isnan(v)) return "0";
-  if (std::isinf(v)) return "1.701412E+38";  // never stored; keeps the writer total
+  if (v == 0) return "0";
+  // Stored quotes are always finite; only an average of huge quotes can overflow.
+  if (!std::isfinite(v)) return std::isnan(v) ? "NAN" : "INF";
   ExactDigits exact = ExactDecimal(v);
   std::string digits = exact.digits.substr(0, 7);
   int firstPower = exact.exponent;
@@ -66,6 +67,8 @@ std::string SevenDigitForm(float v) {
 std::string PlainNumber(float v) { return (v < 0 ? "-" : " ") + SevenDigitForm(v) + " "; }
 
 std::string PictureNumber(float v, int intPositions, int decimals) {
+  // An average that overflowed single precision fits no picture: say so instead of a figure.
+  if (!std::isfinite(v)) return std::string("%") + (v < 0 ? "-" : "") + SevenDigitForm(v);
   // A float times a power of ten up to 10^3 is exact in a double, so rounding here sees the
   // exact value and halves go away from zero.
   const double scale = std::pow(10.0, decimals);
