@@ -14,22 +14,10 @@ namespace {
 using testing::ExpectGoldenScreen;
 using testing::ScriptedApp;
 
-// Slots 3 and 7 are empty, slot 5 is reserved; quote (s, w) is 100 s + w, week w's date
-// "D" and w.
+// The slots of FillSlotsWithGaps; week w's date is "D" and w.
 void FillFixture(DataSet& data) {
-  data.ActiveDataSet = "1";
-  for (int slot = 1; slot <= MaxSlots; ++slot) {
-    data.StockTable[slot] = "STOCK " + std::to_string(slot);
-    for (int week = 1; week <= MaxWeeks; ++week) data.QuoteGrid[slot][week] = static_cast<float>(100 * slot + week);
-  }
-  data.StockTable[3] = std::string(EmptySlotMark);
-  data.StockTable[5] = std::string(ReservedSlotMark);
-  data.StockTable[7] = std::string(EmptySlotMark);
+  testing::FillSlotsWithGaps(data);
   for (int week = 1; week <= MaxWeeks; ++week) data.WeekDates[week] = "D" + std::to_string(week);
-}
-
-void TypeLines(ScriptedApp& run, std::initializer_list<const char*> lines) {
-  for (const char* line : lines) run.keys.TypeLine(line);
 }
 
 TEST(EditorMenu, ChoicesAndTheWayBack) {
@@ -50,7 +38,7 @@ TEST(EditorMenu, ChoicesAndTheWayBack) {
   for (const char* leave : {"3", "4", "x"}) {
     ScriptedApp again;
     FillFixture(again.app.data);
-    TypeLines(again, {"", "", leave});
+    again.TypeLines({"", "", leave});
     EditorMenu(again.app);
     EXPECT_EQ(again.keys.KeysLeft(), 0u) << leave;
     EXPECT_EQ(again.Row(18).substr(19), std::string("Enter choice here: ") + leave);
@@ -62,9 +50,9 @@ TEST(EditWeekQuotes, WalksEveryStockButReservedSlotsForOneWeek) {
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
   // Week 61 and 0 show the week list again; then week 12.
-  TypeLines(run, {"1", "61", "0", "12.5", "12"});
+  run.TypeLines({"1", "61", "0", "12.5", "12"});
   // Asked in turn: 1, 2, 3, 4, 6, 7, 8 to 30. Enter and 0 keep; negatives are stored.
-  TypeLines(run, {"7.5", "", "0", "-2.5"});
+  run.TypeLines({"7.5", "", "0", "-2.5"});
   for (int slot = 6; slot <= MaxSlots; ++slot) run.keys.TypeLine(std::to_string(1000 + slot));
   run.keys.TypeLine("3");  // the Editor Menu follows the walk
   EditorMenu(run.app);
@@ -88,7 +76,7 @@ TEST(EditWeekQuotes, OneScreenPerStock) {
   ScriptedApp run;
   run.UseColorMode("COLOR");
   FillFixture(run.app.data);
-  TypeLines(run, {"1", "12", ""});
+  run.TypeLines({"1", "12", ""});
   EXPECT_THROW(EditorMenu(run.app), ProgramEnd);  // at the second stock
   EXPECT_EQ(run.Row(6), "Press [ENTER] to retain the current quote.");
   EXPECT_EQ(run.Row(8), "STOCK 2");
@@ -103,7 +91,7 @@ TEST(EditWeekQuotes, OneScreenPerStock) {
   ScriptedApp list;
   list.UseColorMode("COLOR");
   FillFixture(list.app.data);
-  TypeLines(list, {"1"});
+  list.TypeLines({"1"});
   EXPECT_THROW(EditorMenu(list.app), ProgramEnd);
   EXPECT_EQ(list.Row(1), "");
   EXPECT_EQ(list.Row(2), " 1  D1              21  D21             41  D41");
@@ -115,7 +103,7 @@ TEST(PickStock, StockNumbersOutsideZeroTo30AreAskedAgain) {
   ScriptedApp run;
   run.UseColorMode("COLOR");
   FillFixture(run.app.data);
-  TypeLines(run, {"2", "31", "-1", "2.5"});
+  run.TypeLines({"2", "31", "-1", "2.5"});
   EXPECT_THROW(EditorMenu(run.app), ProgramEnd);
   EXPECT_EQ(run.Row(1), "Stocks Available");
   EXPECT_EQ(run.Row(3), " 1  STOCK 1              16  STOCK 16");
@@ -129,7 +117,7 @@ TEST(PickStock, AReservedSlotHoldsNoStock) {
   ScriptedApp run;
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
-  TypeLines(run, {"2", "5"});
+  run.TypeLines({"2", "5"});
   run.keys.Press(Key::Of(Key::Kind::Arrow, 1));
   EditorMenu(run.app);
   EXPECT_EQ(run.Row(21), "This selection holds no stock or data.");
@@ -142,7 +130,7 @@ TEST(EditStockWeeks, EditsWeeksOfOneStockThenOthers) {
   ScriptedApp run;
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
-  TypeLines(run, {"2",  "4",          // stock 4
+  run.TypeLines({"2",  "4",          // stock 4
                   "12", "99.25",      // week 12 gets a new price
                   "y",  "13",    "",  // week 13 is kept
                   "Y",  "14",    "0",    "n",
@@ -175,7 +163,7 @@ TEST(EditStockWeeks, TableOfOneStockAndTheQuoteOfOneWeek) {
   week.UseColorMode("COLOR");
   FillFixture(week.app.data);
   week.app.data.QuoteGrid[4][21] = 12.125f;
-  TypeLines(week, {"21"});
+  week.TypeLines({"21"});
   EXPECT_THROW(EditStockWeeks(week.app, 4), ProgramEnd);
   EXPECT_EQ(week.Row(8), "Week: 21      Date: D21");
   EXPECT_EQ(week.Row(10), "Current quote:  12.125");
@@ -193,7 +181,7 @@ TEST(EditStockWeeks, TableOfOneStockAndTheQuoteOfOneWeek) {
     ScriptedApp asked;
     FillFixture(asked.app.data);
     asked.app.data.QuoteGrid[4][21] = 12.125f;
-    TypeLines(asked, {"21", price, "", ""});
+    asked.TypeLines({"21", price, "", ""});
     EditStockWeeks(asked.app, 4);
     const int row = *price ? 18 : 16;
     EXPECT_EQ(asked.Row(row - 1), "") << price;
@@ -208,7 +196,7 @@ TEST(EditStockWeeks, AWeekOutsideOneTo60GoesToTheMainMenu) {
     ScriptedApp run;
     FillFixture(run.app.data);
     const DataSet before = run.app.data;
-    TypeLines(run, {week});
+    run.TypeLines({week});
     EditStockWeeks(run.app, 4);
     EXPECT_EQ(run.app.data.QuoteGrid, before.QuoteGrid) << week;
     EXPECT_EQ(run.keys.KeysLeft(), 0u) << week;

@@ -15,19 +15,11 @@ namespace {
 using testing::ExpectGoldenScreen;
 using testing::ScriptedApp;
 
-// Slots 3 and 7 are empty, slot 5 is reserved, every other slot holds a stock; every week has
-// a date and every slot a quote of 100 times the slot plus the week.
+// The slots of FillSlotsWithGaps with slots 1 and 2 named ALPHA and BETA; every week has a date.
 void FillFixture(DataSet& data) {
-  data.ActiveDataSet = "1";
-  for (int slot = 1; slot <= MaxSlots; ++slot) {
-    data.StockTable[slot] = "STOCK " + std::to_string(slot);
-    for (int week = 1; week <= MaxWeeks; ++week) data.QuoteGrid[slot][week] = static_cast<float>(100 * slot + week);
-  }
+  testing::FillSlotsWithGaps(data);
   data.StockTable[1] = "ALPHA";
   data.StockTable[2] = "BETA";
-  data.StockTable[3] = std::string(EmptySlotMark);
-  data.StockTable[5] = std::string(ReservedSlotMark);
-  data.StockTable[7] = std::string(EmptySlotMark);
   for (int week = 1; week <= MaxWeeks; ++week) {
     char date[8];
     std::snprintf(date, sizeof date, "%02d/%02d", (week - 1) / 5 + 1, (week - 1) % 5 * 6 + 1);
@@ -35,9 +27,6 @@ void FillFixture(DataSet& data) {
   }
 }
 
-void TypeLines(ScriptedApp& run, std::initializer_list<const char*> lines) {
-  for (const char* line : lines) run.keys.TypeLine(line);
-}
 
 TEST(WeeklyUpdate, WeekListWithTheNewWeekLine) {
   ScriptedApp run;
@@ -61,7 +50,7 @@ TEST(WeeklyUpdate, NewWeekRollsTheWindowAndFillsWeek60) {
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
   // Asked in turn: slots 1, 2, 4 and 6; -1 for slot 6 ends the walk.
-  TypeLines(run, {"61", "10/27", "11.5", "", "12.25", "-1"});
+  run.TypeLines({"61", "10/27", "11.5", "", "12.25", "-1"});
   WeeklyUpdate(run.app);
   const DataSet& data = run.app.data;
 
@@ -95,7 +84,7 @@ TEST(WeeklyUpdate, AFilledWeekIsOverwrittenInSlotOrder) {
   // Slots 3 and 7 are not asked and keep their quote; slot 5 gets 1 without a question.
   const int asked[] = {1,  2,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                        18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
-  TypeLines(run, {"12", "03/07", "abc"});  // not a number: the same stock is asked again
+  run.TypeLines({"12", "03/07", "abc"});  // not a number: the same stock is asked again
   for (int slot : asked) run.keys.TypeLine(std::to_string(slot) + ".5");
   run.keys.PressAfter(2, Key::Char('m'));
   WeeklyUpdate(run.app);
@@ -121,7 +110,7 @@ TEST(WeeklyUpdate, QuittingAtTheDateAfterTheRollKeepsTheWindowRolled) {
   ScriptedApp run;
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
-  TypeLines(run, {"61", " q "});
+  run.TypeLines({"61", " q "});
   WeeklyUpdate(run.app);
   const DataSet& data = run.app.data;
   EXPECT_EQ(data.WeekDates[1], before.WeekDates[2]);
@@ -139,7 +128,7 @@ TEST(WeeklyUpdate, AWeekOutsideOneTo61ChangesNothing) {
     ScriptedApp run;
     FillFixture(run.app.data);
     const DataSet before = run.app.data;
-    TypeLines(run, {week});
+    run.TypeLines({week});
     WeeklyUpdate(run.app);
     EXPECT_EQ(run.app.data.QuoteGrid, before.QuoteGrid) << week;
     EXPECT_EQ(run.app.data.WeekDates, before.WeekDates) << week;
@@ -157,7 +146,7 @@ TEST(EnterWeekQuotes, TheReplyFieldIsBlankedInColourOnly) {
     ScriptedApp run;
     run.UseColorMode(c.mode);
     FillFixture(run.app.data);
-    TypeLines(run, {"12", "03/07", "123.5"});
+    run.TypeLines({"12", "03/07", "123.5"});
     EXPECT_THROW(WeeklyUpdate(run.app), ProgramEnd);  // asking the second stock
     EXPECT_EQ(run.Row(14).substr(4, 28), "BETA          Closing Quote:") << c.mode;
     EXPECT_EQ(run.Row(14).substr(33, c.field.size()), c.field) << c.mode;
