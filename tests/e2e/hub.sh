@@ -9,8 +9,7 @@ case $mode in
   menu)
     WriteConfig COLOR N
     StartProgram
-    WaitFor 'Press any key to continue'
-    Tmux send-keys -t e2e x
+    PassTitleScreen
     WaitFor '^Enter function number:'
     ExpectAt 1 1 "CURRENTLY USING DATA SET: Please select option 2 and choose a set of data files"
     [[ $(ColorsBefore 1 "Please select") == "fg=93 bg=40" ]] || Fail "the notice is $(ColorsBefore 1 "Please select")"
@@ -27,8 +26,7 @@ case $mode in
   walkthrough)
     WriteConfig COLOR Y
     StartProgram
-    WaitFor 'Press any key to continue'
-    Tmux send-keys -t e2e x
+    PassTitleScreen
     # The replay: the main menu prompt, then the typed 2, then the box and its prompt.
     WaitFor '^Enter function number:'
     WaitFor '\[ EDIT EXISTING DATA \]'
@@ -52,8 +50,7 @@ case $mode in
     WriteConfig COLOR Y
     sed -i '6s/.*/Evil\x1b[2J\x07\x1b]0;owned\x07end\r/' "$WORK/VARNHLBK.CFG"
     StartProgram
-    WaitFor 'Press any key to continue'
-    Tmux send-keys -t e2e x
+    PassTitleScreen
     WaitFor '\(Y/\[N\]\)\?'
     ExpectAt 13 15 "Evil←[2J•←]0;owned•end"
     ExpectAt 23 4 "You may have up to seven data sets."
@@ -64,10 +61,7 @@ case $mode in
   *) Fail "unknown mode '$mode'" ;;
 esac
 
-Tmux send-keys -t e2e 9 Enter
-WaitFor 'Enter Choice:'
-Tmux send-keys -t e2e 2 Enter
-ExpectRestored 0
+QuitAndExpectRestored
 # The program ended on a blank screen: the prompt is at the top.
 [[ "$(Row 1)" == 'e2e$'* ]] || Fail "the prompt is not at the top of a blank screen"
 echo "passed"

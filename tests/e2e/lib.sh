@@ -100,6 +100,26 @@ WaitForAt() {
   Fail "waited in vain for '$text' at row $row, column $col"
 }
 
+# Past the title screen with a key.
+PassTitleScreen() {
+  WaitFor 'Press any key to continue'
+  Tmux send-keys -t e2e x
+}
+
+# A main-menu function, then a sub-menu choice.
+Choose() {
+  WaitFor '^Enter function number:'
+  Tmux send-keys -t e2e "$1" Enter
+  WaitFor 'Enter Choice:'
+  Tmux send-keys -t e2e "$2" Enter
+}
+
+# Quit without saving (9, 2) and check the program ended cleanly.
+QuitAndExpectRestored() {
+  Choose 9 2
+  ExpectRestored 0
+}
+
 # After the program has ended: it ended as expected and left the terminal in its normal mode.
 ExpectRestored() {
   local expectedStatus=$1

@@ -24,19 +24,12 @@ case $mode in
 esac
 
 StartProgram
-WaitFor 'Press any key to continue'
-Tmux send-keys -t e2e x
-WaitFor '^Enter function number:'
-Tmux send-keys -t e2e 2 Enter
-WaitFor 'Enter Choice:'
-Tmux send-keys -t e2e 2 Enter
+PassTitleScreen
+Choose 2 2
 WaitFor 'Data set 1 .*\(Y/\[N\]\)\?'
 Tmux send-keys -t e2e y Enter
 WaitFor 'CURRENTLY USING DATA SET: 1'
-WaitFor '^Enter function number:'
-Tmux send-keys -t e2e 5 Enter
-WaitFor 'Enter Choice:'
-Tmux send-keys -t e2e 1 Enter
+Choose 5 1
 WaitFor '^Enter week number desired:'
 Tmux send-keys -t e2e 40 Enter
 
@@ -59,8 +52,5 @@ else
   ExpectAt 1 1 "CURRENTLY USING DATA SET: 1"
 fi
 
-Tmux send-keys -t e2e 9 Enter
-WaitFor 'Enter Choice:'
-Tmux send-keys -t e2e 2 Enter
-ExpectRestored 0
+QuitAndExpectRestored
 echo "passed"

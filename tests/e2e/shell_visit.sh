@@ -11,12 +11,8 @@ chmod +x "$WORK/visit.sh"
 export COMSPEC="$WORK/visit.sh"
 
 StartProgram
-WaitFor 'Press any key to continue'
-Tmux send-keys -t e2e x
-WaitFor '^Enter function number:'
-Tmux send-keys -t e2e 7 Enter
-WaitFor '^Enter Choice:'
-Tmux send-keys -t e2e + Enter
+PassTitleScreen
+Choose 7 +
 WaitFor '^visit\$'
 ExpectAt 1 1 "The"
 ExpectAt 2 1 "Varn"

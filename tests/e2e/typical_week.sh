@@ -7,16 +7,8 @@ FIXTURE="$(dirname "${BASH_SOURCE[0]}")/../fixtures/data_sets/full"
 cp "$FIXTURE"/DATA1?.VHQ "$WORK/"
 WriteConfig COLOR N
 
-Choose() {  # a main-menu function, then a sub-menu choice
-  WaitFor '^Enter function number:'
-  Tmux send-keys -t e2e "$1" Enter
-  WaitFor 'Enter Choice:'
-  Tmux send-keys -t e2e "$2" Enter
-}
-
 StartProgram
-WaitFor 'Press any key to continue'
-Tmux send-keys -t e2e x
+PassTitleScreen
 Choose 2 2
 WaitFor 'Data set 1 .*\(Y/\[N\]\)\?'
 Tmux send-keys -t e2e y Enter
@@ -71,8 +63,5 @@ quotes=$(tr -d '\r' <"$WORK/DATA1C.VHQ")
 [[ $(sed -n 1p <<<"$quotes") == " 10.25 " ]] || Fail "slot 1, week 1: $(sed -n 1p <<<"$quotes")"
 ls "$WORK" | grep -Eq '^DUM' && Fail "a temporary file was left: $(ls "$WORK")"
 
-Tmux send-keys -t e2e 9 Enter
-WaitFor 'Enter Choice:'
-Tmux send-keys -t e2e 2 Enter
-ExpectRestored 0
+QuitAndExpectRestored
 echo "passed"
