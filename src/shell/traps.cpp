@@ -45,6 +45,24 @@ void ShowGraphicsNotice(App& app) {
                    "utility that was distributed with The Varn Holbek Quotary before going to", "any expense."});
 }
 
+namespace {
+
+// The printer and graphics handlers show their notice and give up the step, wherever the
+// failure came from; true when `handler` is one of them and its notice was shown.
+bool ShowNoticeOfGivingUpHandler(App& app, TrapHandler handler) {
+  if (handler == TrapHandler::PrinterTrap) {
+    ShowPrinterNotice(app);
+    return true;
+  }
+  if (handler == TrapHandler::GraphicsTrap) {
+    ShowGraphicsNotice(app);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) {
   app.ErrorTrap = handler;
   for (;;) {
@@ -56,39 +74,29 @@ void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) 
     } catch (const std::exception&) {
       // Not only a device: any failure abandons the step and runs the armed handler, so a
       // half-read data set never stays marked as loaded.
+      if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
       switch (app.ErrorTrap) {
         case TrapHandler::ConfigTrap:
           ConfigTrap(app);
         case TrapHandler::DiskTrap:
           ShowDiskNotice(app);
-          break;  // and again
+          break;
         case TrapHandler::DataFilesTrap:
           ShowDataFilesNotice(app);
           break;
         case TrapHandler::PrinterTrap:
-          ShowPrinterNotice(app);
-          return;
         case TrapHandler::GraphicsTrap:
-          ShowGraphicsNotice(app);
-          return;
+          break;  // gave up above
       }
+      // and the step again
     }
   }
 }
 
 void ReportStrayFailure(App& app, const std::string& what) {
-  switch (app.ErrorTrap) {
-    case TrapHandler::PrinterTrap:
-      ShowPrinterNotice(app);
-      return;
-    case TrapHandler::GraphicsTrap:
-      ShowGraphicsNotice(app);
-      return;
-    default:
-      // Cut to the screen width; the cause is shown as glyphs like any other text.
-      ShowNotice(app, {"An error has occurred:", "", std::string(what).substr(0, 80)});
-      return;
-  }
+  if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
+  // Cut to the screen width; the cause is shown as glyphs like any other text.
+  ShowNotice(app, {"An error has occurred:", "", std::string(what).substr(0, 80)});
 }
 
 }  // namespace vhq
