@@ -79,44 +79,38 @@ void LocateCell(ScreenModel& screen, int index) {
 std::string ReadTypedLine(App& app, std::string_view prompt) {
   ScreenModel& screen = app.screen();
   screen.Write(prompt);
+  // A prompt that filled the last row leaves the cursor due below it: scroll up first.
+  if (screen.CursorRow() > ScreenModel::Rows) screen.WriteLine();
   // The echo runs on from the cursor and may wrap, but never past the last cell of the screen.
-  const int start = (screen.CursorRow() > ScreenModel::Rows)
-                        ? (screen.WriteLine(), (ScreenModel::Rows - 1) * ScreenModel::Cols)
-                        : (screen.CursorRow() - 1) * ScreenModel::Cols + screen.CursorCol() - 1;
+  const int start = (screen.CursorRow() - 1) * ScreenModel::Cols + screen.CursorCol() - 1;
   const size_t room = std::min(MaxTypedLength, static_cast<size_t>(ScreenCells - start - 1));
   std::string typed;
+  const auto cursorCell = [&] { return start + static_cast<int>(typed.size()); };
+  const auto eraseLast = [&] {
+    typed.pop_back();
+    LocateCell(screen, cursorCell());
+    screen.Write(" ");
+  };
   screen.SetCursorVisible(true);
-  LocateCell(screen, start);
   for (;;) {
+    LocateCell(screen, cursorCell());
     Key key = app.dev.keyboard.ReadKey();
     if (key.kind == Key::Kind::Enter) break;
     if (key.kind == Key::Kind::Backspace && !typed.empty()) {
-      typed.pop_back();
-      LocateCell(screen, start + static_cast<int>(typed.size()));
-      screen.Write(" ");
+      eraseLast();
     } else if (key.kind == Key::Kind::Escape) {
-      while (!typed.empty()) {
-        typed.pop_back();
-        LocateCell(screen, start + static_cast<int>(typed.size()));
-        screen.Write(" ");
-      }
+      while (!typed.empty()) eraseLast();
     } else if ((key.kind == Key::Kind::Char || key.kind == Key::Kind::Tab) && typed.size() < room) {
+      // A tab is kept in the answer (leading ones are trimmed) and shows as a blank.
       const char ch = key.kind == Key::Kind::Tab ? '\t' : static_cast<char>(key.ch);
-      LocateCell(screen, start + static_cast<int>(typed.size()));
       screen.Write(ch == '\t' ? " " : std::string(1, ch));
       typed += ch;
     }
-    LocateCell(screen, start + static_cast<int>(typed.size()));
   }
   screen.SetCursorVisible(false);
   // The line end: a line that filled its last row exactly is already on the next row.
-  const int end = start + static_cast<int>(typed.size());
-  if (!typed.empty() && end % ScreenModel::Cols == 0) {
-    LocateCell(screen, end);
-  } else {
-    LocateCell(screen, end);
-    screen.WriteLine();
-  }
+  LocateCell(screen, cursorCell());
+  if (typed.empty() || cursorCell() % ScreenModel::Cols != 0) screen.WriteLine();
   return typed;
 }
 
