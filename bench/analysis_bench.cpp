@@ -6,8 +6,8 @@
 // benchmarks are only ever built optimised.
 #pragma GCC diagnostic ignored "-Wrestrict"
 
-#include "analysis/signals.hpp"
 #include "analysis/weekly_summary.hpp"
+#include "core/signals.hpp"
 #include "fixtures/analysis_fixture.hpp"
 #include "scripted_app.hpp"
 

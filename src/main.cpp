@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "hub/startup.hpp"
 #include "platform/failure.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/posix_printer.hpp"
 #include "platform/posix_shell.hpp"
 #include "platform/terminal.hpp"
-#include "shell/startup.hpp"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "dataset/data_files.hpp"
+#include "core/data_files.hpp"
 #include "dataset/loading.hpp"
 #include "golden.hpp"
 #include "platform/failure.hpp"
 #include "platform/posix_files.hpp"
 #include "scripted_app.hpp"
-#include "shell/traps.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {

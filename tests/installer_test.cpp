@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hub/startup.hpp"
+#include "install/install_config.hpp"
+#include "install/install_folder.hpp"
 #include "platform/failure.hpp"
-#include "platform/install_folder.hpp"
-#include "shell/install_config.hpp"
-#include "shell/startup.hpp"
 
 namespace vhq {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/lists.hpp"
+#include "ui/lists.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "golden.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
-#include "shell/screen.hpp"
-#include "shell/traps.hpp"
+#include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/menus.hpp"
+#include "hub/menus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 
 #include "fixtures/data_set_fixture.hpp"
 #include "golden.hpp"
+#include "hub/dos_shell.hpp"
+#include "hub/startup.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
-#include "shell/dos_shell.hpp"
-#include "shell/screen.hpp"
-#include "shell/startup.hpp"
-#include "shell/traps.hpp"
+#include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {

@@ -131,12 +131,12 @@ TEST(EditStockWeeks, EditsWeeksOfOneStockThenOthers) {
   FillFixture(run.app.data);
   const DataSet before = run.app.data;
   run.TypeLines({"2",  "4",          // stock 4
-                  "12", "99.25",      // week 12 gets a new price
-                  "y",  "13",    "",  // week 13 is kept
-                  "Y",  "14",    "0",    "n",
-                  "y",                                   // other stocks: the list again
-                  "7",  "1",     "-2.5", "",  "y", "0",  // slot 0 belongs to no stock but can be edited
-                  "1",  "8",     "n",    "n"});
+                 "12", "99.25",      // week 12 gets a new price
+                 "y",  "13",    "",  // week 13 is kept
+                 "Y",  "14",    "0",    "n",
+                 "y",                                   // other stocks: the list again
+                 "7",  "1",     "-2.5", "",  "y", "0",  // slot 0 belongs to no stock but can be edited
+                 "1",  "8",     "n",    "n"});
   EditorMenu(run.app);
   auto expected = before.QuoteGrid;
   expected[4][12] = 99.25f;

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "dataset/data_files.hpp"
+#include "core/data_files.hpp"
 #include "dataset/loading.hpp"
 #include "fixtures/data_set_fixture.hpp"
 #include "golden.hpp"

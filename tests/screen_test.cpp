@@ -1,9 +1,8 @@
-#include "shell/screen.hpp"
-
 #include <gtest/gtest.h>
 
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
+#include "ui/ask.hpp"
 
 namespace vhq {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/scripted.hpp"
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq::testing {
 

@@ -1,4 +1,4 @@
-#include "shell/startup.hpp"
+#include "hub/startup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 using testing::ScriptedApp;
 
 std::string ConfigFile(const std::string& colorMode, const std::string& loadOnStart, int lines = 14,
-                        const std::string& lineEnd = "\r\n") {
+                       const std::string& lineEnd = "\r\n") {
   std::string text;
   for (int n = 1; n <= lines; ++n) {
     std::string line = "line " + std::to_string(n);
@@ -33,7 +33,7 @@ TEST(Configuration, FourteenLinesWithEitherLineEnd) {
     EXPECT_TRUE(config->Monochrome());
     EXPECT_EQ(config->LoadOnStart(), "N");
     EXPECT_EQ(config->DataSetDescription(1), std::string(41, 'd'));  // cut to 41 characters
-    EXPECT_EQ(config->DataSetDescription(2), " (Y/[N])? ");         // blanks kept
+    EXPECT_EQ(config->DataSetDescription(2), " (Y/[N])? ");          // blanks kept
     EXPECT_EQ(config->DataSetDescription(3), "growth, value");       // commas kept
     EXPECT_EQ(config->line[14], "line 14");
   }

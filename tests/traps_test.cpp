@@ -1,14 +1,14 @@
-#include "shell/traps.hpp"
+#include "ui/traps.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
 
+#include "hub/dos_shell.hpp"
+#include "hub/menus.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
-#include "shell/dos_shell.hpp"
-#include "shell/menus.hpp"
 
 namespace vhq {
 namespace {
@@ -71,7 +71,8 @@ TEST(Traps, DiskTrapShowsWorkingAndRetriesUntilTheCauseIsGone) {
   FileStep step{run};
   run.keys.Press(Key::Char(' '));
   run.keys.Press(Key::Char(' '));
-  EXPECT_THROW(RunArmed(run.app, TrapHandler::DiskTrap, std::ref(step)), ProgramEnd);  // still failing at the third notice
+  EXPECT_THROW(RunArmed(run.app, TrapHandler::DiskTrap, std::ref(step)),
+               ProgramEnd);  // still failing at the third notice
   EXPECT_EQ(step.attempts, 3);
   EXPECT_EQ(run.Row(8), "There is no disk in drive A:\\, or the disk drive door is open.  Please");
   EXPECT_EQ(run.Row(10), "insert a blank formatted disk in drive A:\\, or close the drive door now.");

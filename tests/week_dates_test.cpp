@@ -8,7 +8,7 @@
 #include "golden.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
-#include "shell/screen.hpp"
+#include "ui/ask.hpp"
 
 namespace vhq {
 namespace {
@@ -16,48 +16,16 @@ namespace {
 using testing::ExpectGoldenScreen;
 using testing::ScriptedApp;
 
-constexpr std::string_view MonthDigits = "The month date must comprise two numbers";
 constexpr std::string_view NoSlash = "Please place a / between the day and month date";
 constexpr std::string_view MonthRange = "The month date must be between 01 and 12";
-constexpr std::string_view DayRange = "The day date must be between 01 and 31";
-constexpr std::string_view DayDigits = "The day date must comprise two numbers";
 
-TEST(CheckWeekDate, RulesInOrderWithTheirMessagesAndColumns) {
-  struct Case {
-    std::string_view reply;
-    bool emptyReplyRule;
-    std::optional<DateRefusal> expected;
-  };
-  const DateRefusal monthDigits{MonthDigits, 20, 10}, noSlash{NoSlash, 17, 7}, monthRange{MonthRange, 20, 10},
-      dayRange{DayRange, 21, 11}, dayDigits{DayDigits, 21, 11};
-  const Case cases[] = {
-      {"10/20", true, std::nullopt},
-      {"10/205", true, std::nullopt},  // stored as its first five characters
-      {"02/31", true, std::nullopt},   // the length of the month is not tested
-      {"0A/15", true, std::nullopt},   // no rule looks for digits
-      {"12/01", false, std::nullopt},
-      {"1/20", true, monthDigits},
-      {"1 /20", true, monthDigits},
-      {"10-20", true, noSlash},
-      {"1", true, noSlash},
-      {"quit", true, noSlash},
-      {"00/15", true, monthRange},  // below "01"
-      {"13/01", true, monthRange},  // above "12", found after the day's upper bound
-      {"13/32", true, dayRange},    // the day's upper bound is tested before the month's
-      {"10/32", true, dayRange},
-      {"10/00", true, dayRange},
-      {"10/", true, dayRange},    // the empty day sorts below "01"
-      {"10/3", true, dayDigits},  // "3" is neither below "01" nor above "31"
-      {"10/4", true, dayRange},   // "4" sorts above "31"
-      {"", true, DateRefusal{"Enter [Q] if you want to quit", 25, 0}},
-      {"", false, noSlash},
-      {"\x82"
-       "1/32",
-       false, dayRange},  // a code above 127 sorts above "01": the day's rule comes first
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CheckWeekDate(c.reply, c.emptyReplyRule), c.expected) << '"' << c.reply << '"';
-  }
+TEST(RefusalColumnsOf, EachRuleHasItsPlaceOnBothScreens) {
+  EXPECT_EQ(RefusalColumnsOf(DateRule::EmptyReply), (RefusalColumns{25, 0}));
+  EXPECT_EQ(RefusalColumnsOf(DateRule::MonthDigits), (RefusalColumns{20, 10}));
+  EXPECT_EQ(RefusalColumnsOf(DateRule::NoSlash), (RefusalColumns{17, 7}));
+  EXPECT_EQ(RefusalColumnsOf(DateRule::MonthRange), (RefusalColumns{20, 10}));
+  EXPECT_EQ(RefusalColumnsOf(DateRule::DayRange), (RefusalColumns{21, 11}));
+  EXPECT_EQ(RefusalColumnsOf(DateRule::DayDigits), (RefusalColumns{21, 11}));
 }
 
 // A data set whose weeks 1 to 60 hold dates.

@@ -27,7 +27,6 @@ void FillFixture(DataSet& data) {
   }
 }
 
-
 TEST(WeeklyUpdate, WeekListWithTheNewWeekLine) {
   ScriptedApp run;
   run.UseColorMode("COLOR");

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dataset/data_files.hpp"
+#include "core/data_files.hpp"
 #include "fixtures/data_set_fixture.hpp"
+#include "hub/startup.hpp"
 #include "platform/failure.hpp"
 #include "scripted_app.hpp"
-#include "shell/startup.hpp"
 
 namespace vhq {
 namespace {
@@ -20,10 +20,10 @@ using testing::ScriptedApp;
 
 // What a user might type at any prompt: menu numbers, choices, weeks, dates, quotes and junk.
 const std::vector<std::string> Answers = {
-    "",    "1",     "2",     "3",     "4",      "5",   "6",    "7",     "8",    "9",  "+",   "0",
-    "61",  "60",    "59",    "12",    "12.5",   "31",  "30",   "-1",    "-3.5", "Y",  "y",   "N",
-    "n",   "OK",    "x",     "q",     "Q",      "10/20", "02/31", "13/01", "1,2", "abc", "1E+07", "99999.9",
-    "INITIAL", " 2 ", "../x", "\x1b[2J", "0.0625", "100000", "ACME", std::string(90, 'z')};
+    "",    "1",     "2",       "3",       "4",   "5",    "6",       "7",      "8",      "9",     "+",
+    "0",   "61",    "60",      "59",      "12",  "12.5", "31",      "30",     "-1",     "-3.5",  "Y",
+    "y",   "N",     "n",       "OK",      "x",   "q",    "Q",       "10/20",  "02/31",  "13/01", "1,2",
+    "abc", "1E+07", "99999.9", "INITIAL", " 2 ", "../x", "\x1b[2J", "0.0625", "100000", "ACME",  std::string(90, 'z')};
 
 std::string ConfigFile(std::mt19937& random, bool loadOnStart) {
   std::string text = (random() % 2 ? "COLOR" : "NO COLOR") + std::string("\r\n1\r\n\r\n\r\n");

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/install_config.hpp"
+#include "install/install_config.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

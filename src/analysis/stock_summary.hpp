@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 

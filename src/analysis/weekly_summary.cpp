@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "analysis/report_rows.hpp"
-#include "analysis/signals.hpp"
-#include "dataset/number_form.hpp"
+#include "core/number_form.hpp"
+#include "core/report_columns.hpp"
+#include "core/signals.hpp"
 #include "platform/print_job.hpp"
-#include "shell/lists.hpp"
-#include "shell/screen.hpp"
-#include "shell/traps.hpp"
+#include "ui/ask.hpp"
+#include "ui/lists.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {

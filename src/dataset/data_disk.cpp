@@ -3,9 +3,9 @@
 #include <array>
 #include <memory>
 
-#include "dataset/data_files.hpp"
+#include "core/data_files.hpp"
 #include "platform/files.hpp"
-#include "shell/screen.hpp"
+#include "ui/ask.hpp"
 
 namespace vhq {
 namespace {

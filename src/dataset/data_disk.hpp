@@ -1,7 +1,7 @@
 #pragma once
 // Preparing a blank disk in drive A: as a data disk: the 21 files of the seven data sets,
 // with no names, no dates and every quote zero.
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 

@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "dataset/data_files.hpp"
+#include "core/data_files.hpp"
 #include "platform/failure.hpp"
-#include "shell/screen.hpp"
+#include "ui/ask.hpp"
 
 namespace vhq {
 namespace {
 
 constexpr char FullBlock = '\xDB', UpperHalf = '\xDF', LowerHalf = '\xDC';
 constexpr int FrameTop = 12, FrameBottom = 20, FrameCol = 11, FrameInside = 58;
-
-bool InUse(const App& app, int n) { return app.config.DataSetDescription(n) != UnusedDataSetDescription; }
 
 void EraseHelpLine(App& app) {
   SetColor(app, 0, 0);
@@ -58,9 +56,9 @@ void LoadDataSet(App& app, int n) {
 
 void DataSetLoadingMenu(App& app) {
   for (int n = 1; n <= DataSetCount; ++n) {
-    if (n == 1 && InUse(app, 1)) DrawFrameAndHelp(app);
+    if (n == 1 && app.config.DataSetInUse(1)) DrawFrameAndHelp(app);
     if (n == 2) EraseHelpLine(app);
-    if (!InUse(app, n)) continue;
+    if (!app.config.DataSetInUse(n)) continue;
     switch (AskDataSet(app, n)) {
       case Offer::Load:
         LoadDataSet(app, n);

@@ -1,7 +1,7 @@
 #pragma once
 // The loading activity: the framed menu that offers the data sets one at a time, and the
 // reading of the chosen data set's three files into the tables.
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 

@@ -3,18 +3,12 @@
 #include <array>
 #include <optional>
 
-#include "dataset/data_files.hpp"
-#include "shell/screen.hpp"
-#include "shell/traps.hpp"
+#include "core/data_files.hpp"
+#include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {
-
-// The data set a typed answer names, when it is one of "1" to "7".
-std::optional<int> DataSetNumber(const std::string& answer) {
-  if (answer.size() == 1 && answer[0] >= '1' && answer[0] < '1' + DataSetCount) return answer[0] - '0';
-  return std::nullopt;
-}
 
 void WriteLines(App& app, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) app.screen().WriteLine(line);

@@ -2,7 +2,7 @@
 // Saving the tables into the three files of one of the seven data sets.
 #include <string>
 
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 

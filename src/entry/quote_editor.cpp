@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "dataset/number_form.hpp"
-#include "entry/typed_index.hpp"
-#include "shell/lists.hpp"
-#include "shell/screen.hpp"
+#include "core/number_form.hpp"
+#include "core/typed_index.hpp"
+#include "ui/ask.hpp"
+#include "ui/lists.hpp"
 
 namespace vhq {
 namespace {

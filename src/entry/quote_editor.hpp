@@ -2,7 +2,7 @@
 // The quote editor: single closing quotes corrected by week (every stock's quote for one week)
 // or by stock (one week of one stock at a time). Only quotes change; an answer of 0 or Enter
 // keeps the quote, any other value, a negative one too, replaces it.
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 

@@ -1,9 +1,10 @@
 #include "entry/week_dates.hpp"
 
-#include "dataset/number_form.hpp"
-#include "entry/typed_index.hpp"
-#include "shell/lists.hpp"
-#include "shell/screen.hpp"
+#include "core/number_form.hpp"
+#include "core/typed_index.hpp"
+#include "core/week_date.hpp"
+#include "ui/ask.hpp"
+#include "ui/lists.hpp"
 
 namespace vhq {
 namespace {
@@ -63,7 +64,7 @@ bool EnterWeekDates(App& app) {
     if (IsQuitAnswer(reply)) return true;
     SetColor(app, 15, 0);
     if (std::optional<DateRefusal> refusal = CheckWeekDate(reply, true)) {
-      WriteAt(app, 5, refusal->entryColumn, refusal->message);
+      WriteAt(app, 5, RefusalColumnsOf(refusal->rule).entry, refusal->message);
       UseColor(app, 14, 1);
       WriteAt(app, 15, 27, "Press any key to continue");
       WaitForAnyKey(app);
@@ -77,30 +78,20 @@ bool EnterWeekDates(App& app) {
 
 }  // namespace
 
-std::optional<DateRefusal> CheckWeekDate(std::string_view reply, bool emptyReplyRule) {
-  static constexpr DateRefusal EmptyReply{"Enter [Q] if you want to quit", 25, 0};
-  static constexpr DateRefusal MonthDigits{"The month date must comprise two numbers", 20, 10};
-  static constexpr DateRefusal NoSlash{"Please place a / between the day and month date", 17, 7};
-  static constexpr DateRefusal MonthRange{"The month date must be between 01 and 12", 20, 10};
-  static constexpr DateRefusal DayRange{"The day date must be between 01 and 31", 21, 11};
-  static constexpr DateRefusal DayDigits{"The day date must comprise two numbers", 21, 11};
-
-  // Texts compare by character code, and a text sorts below any longer text it begins, so a
-  // missing day ("10/") is below "01" and a one-digit day ("10/3") is neither below "01" nor
-  // above "31": the last rule catches it.
-  auto positions = [reply](size_t first) { return first < reply.size() ? reply.substr(first, 2) : std::string_view{}; };
-  const std::string_view month = positions(0);
-  const std::string_view day = positions(3);
-
-  if (emptyReplyRule && reply.empty()) return EmptyReply;
-  if (reply.size() >= 2 && (reply[1] == ' ' || reply[1] == '/')) return MonthDigits;
-  if (reply.size() < 3 || reply[2] != '/') return NoSlash;
-  if (month < "01") return MonthRange;
-  if (day > "31") return DayRange;
-  if (month > "12") return MonthRange;
-  if (day < "01") return DayRange;
-  if (reply.size() < 5) return DayDigits;
-  return std::nullopt;
+RefusalColumns RefusalColumnsOf(DateRule rule) {
+  switch (rule) {
+    case DateRule::EmptyReply:
+      return {25, 0};
+    case DateRule::MonthDigits:
+    case DateRule::MonthRange:
+      return {20, 10};
+    case DateRule::NoSlash:
+      return {17, 7};
+    case DateRule::DayRange:
+    case DateRule::DayDigits:
+      return {21, 11};
+  }
+  return {1, 1};
 }
 
 void ShowWeekDates(App& app) { ShowWeekDates(app, FirstTitle, FirstQuestion); }
@@ -125,7 +116,7 @@ std::optional<std::string> AskNewWeekDate(App& app) {
     SetColor(app, 15, 0);
     std::optional<DateRefusal> refusal = CheckWeekDate(reply, false);
     if (!refusal) return reply.substr(0, 5);
-    WriteAt(app, 8, refusal->updateColumn, refusal->message);
+    WriteAt(app, 8, RefusalColumnsOf(refusal->rule).update, refusal->message);
     UseColor(app, 14, 3);
     WriteAt(app, 15, 18, "Press any key to continue");
     WaitForAnyKey(app);

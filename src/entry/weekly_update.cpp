@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "entry/typed_index.hpp"
+#include "core/table_edits.hpp"
+#include "core/typed_index.hpp"
 #include "entry/week_dates.hpp"
-#include "shell/lists.hpp"
-#include "shell/screen.hpp"
+#include "ui/ask.hpp"
+#include "ui/lists.hpp"
 
 namespace vhq {
 namespace {
@@ -57,22 +58,12 @@ void WeeklyUpdate(App& app) {
   if (!week) return;
   if (*week == NewWeek) {
     ShowCalculating(app);
-    RollWeekWindow(app);
+    RollWeekWindow(app.data);
   }
   // Quitting here keeps a roll-over already made.
   std::optional<std::string> date = AskNewWeekDate(app);
   if (!date) return;
   EnterWeekQuotes(app, *week == NewWeek ? MaxWeeks : *week, *date);
-}
-
-void RollWeekWindow(App& app) {
-  for (int slot = 1; slot <= MaxSlots; ++slot) {
-    auto& quotes = app.data.QuoteGrid[slot];
-    for (int week = 1; week < MaxWeeks; ++week) quotes[week] = quotes[week + 1];
-    quotes[MaxWeeks] = 0;
-  }
-  WeekDateList& dates = app.data.WeekDates;
-  for (int week = 1; week < MaxWeeks; ++week) dates[week] = dates[week + 1];
 }
 
 void EnterWeekQuotes(App& app, int week, std::string_view date) {

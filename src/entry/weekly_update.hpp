@@ -3,16 +3,12 @@
 // for the pseudo-week 61, for a new week after the 60-week window has moved on by one.
 #include <string_view>
 
-#include "shell/app.hpp"
+#include "ui/app.hpp"
 
 namespace vhq {
 
 // "(1) Compile one weeks data". Returns for the main menu.
 void WeeklyUpdate(App& app);
-
-// Moves every week of all 30 slots and of the dates one column toward week 1: week 1 is lost,
-// week 60's quotes become 0 and its date stays until the new one is stored.
-void RollWeekWindow(App& app);
 
 // Stores `date` for week column `week`, then asks the closing quote of every stock in slot
 // order; reserved slots get 1 unasked, empty slots nothing. A negative quote ends the walk.

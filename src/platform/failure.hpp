@@ -10,8 +10,7 @@ enum class Device { Files, Disk, Printer, Graphics, Shell, Keyboard };
 
 class DeviceFailure : public std::runtime_error {
  public:
-  DeviceFailure(Device failedDevice, const std::string& what)
-      : std::runtime_error(what), device(failedDevice) {}
+  DeviceFailure(Device failedDevice, const std::string& what) : std::runtime_error(what), device(failedDevice) {}
   Device device;
 };
 

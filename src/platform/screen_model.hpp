@@ -1,6 +1,6 @@
 #pragma once
-// The 80 x 25 character screen as a value (the cursor shows only while an answer is typed). The program writes only here; the terminal backend
-// renders it when the program waits for the keyboard, and tests compare it cell for cell.
+// The 80 x 25 character screen as a value (the cursor shows only while an answer is typed). The program writes only
+// here; the terminal backend renders it when the program waits for the keyboard, and tests compare it cell for cell.
 #include <array>
 #include <cstdint>
 #include <string>

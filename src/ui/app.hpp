@@ -1,0 +1,34 @@
+#pragma once
+// The one program-wide state, passed by reference to every activity together with the devices.
+// A fresh App is a freshly started program: empty tables, empty texts, zero numbers.
+#include <array>
+#include <string>
+
+#include "core/config.hpp"
+#include "core/dataset.hpp"
+#include "platform/devices.hpp"
+
+namespace vhq {
+
+// The handler armed in ErrorTrap; exactly one is armed from start-up on.
+enum class TrapHandler { ConfigTrap, DiskTrap, DataFilesTrap, PrinterTrap, GraphicsTrap };
+
+struct ProgramState {
+  ConfigLines config;
+  DataSet data;
+  std::string MenuAnswer;
+  bool MenuDrawOnly = false;
+  TrapHandler ErrorTrap = TrapHandler::ConfigTrap;
+};
+
+struct App : ProgramState {
+  explicit App(Devices devices) : dev(devices) {}
+
+  // Back to the state of a freshly started program; the devices stay.
+  void Reset() { static_cast<ProgramState&>(*this) = ProgramState{}; }
+  ScreenModel& screen() { return dev.screen; }
+
+  Devices dev;
+};
+
+}  // namespace vhq

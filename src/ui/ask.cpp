@@ -1,0 +1,158 @@
+#include "ui/ask.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace vhq {
+
+ColorPair PickColor(const App& app, int fg, int bg) {
+  if (app.config.Monochrome()) return {15, 0};
+  return {fg, bg};
+}
+
+void UseColor(App& app, int fg, int bg) {
+  ColorPair pair = PickColor(app, fg, bg);
+  app.screen().SetColor(pair.fg, pair.bg);
+}
+
+void SetColor(App& app, int fg, int bg) { app.screen().SetColor(fg, bg); }
+
+void WriteAt(App& app, int row, int col, std::string_view text) {
+  app.screen().Locate(row, col);
+  app.screen().Write(text);
+}
+
+void WriteLineAt(App& app, int row, int col, std::string_view text) {
+  app.screen().Locate(row, col);
+  app.screen().WriteLine(text);
+}
+
+void ClearScreen(App& app) { app.screen().Clear(); }
+
+void ClearToBlack(App& app) {
+  SetColor(app, 0, 0);
+  app.screen().Clear();
+}
+
+void ShadeBox(App& app, int row, int col, int width, int height, Shade shade) {
+  const char s = static_cast<char>(shade);
+  const std::string edge(static_cast<size_t>(width), s);
+  const std::string middle = std::string(2, s) + std::string(static_cast<size_t>(width - 4), ' ') + std::string(2, s);
+  for (int r = 0; r < height; ++r) {
+    WriteLineAt(app, row + r, col, (r == 0 || r == height - 1) ? edge : middle);
+  }
+}
+
+void BoxTitle(App& app, int boxRow, int boxCol, std::string_view title) { WriteAt(app, boxRow, boxCol + 3, title); }
+
+void WaitForAnyKey(App& app) { app.dev.keyboard.ReadKey(); }
+
+void PauseSeconds(App& app, double seconds) { app.dev.keyboard.Pause(seconds); }
+
+void BusyNotice(App& app, int row, int col, std::string_view text) {
+  UseColor(app, 31, 0);
+  WriteAt(app, row, col, text);
+  app.dev.keyboard.ShowScreen();
+}
+
+void ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
+  ClearScreen(app);
+  UseColor(app, 14, 0);
+  app.screen().Locate(8, 1);
+  for (std::string_view line : lines) app.screen().WriteLine(line);
+  UseColor(app, 13, 0);
+  WriteAt(app, 23, 27, "Press any key to continue");
+  WaitForAnyKey(app);
+}
+
+namespace {
+
+constexpr int ScreenCells = ScreenModel::Rows * ScreenModel::Cols;
+constexpr size_t MaxTypedLength = 255;
+
+void LocateCell(ScreenModel& screen, int index) {
+  screen.Locate(index / ScreenModel::Cols + 1, index % ScreenModel::Cols + 1);
+}
+
+}  // namespace
+
+std::string ReadTypedLine(App& app, std::string_view prompt) {
+  ScreenModel& screen = app.screen();
+  screen.Write(prompt);
+  // A prompt that filled the last row leaves the cursor due below it: scroll up first.
+  if (screen.CursorRow() > ScreenModel::Rows) screen.WriteLine();
+  // The echo runs on from the cursor and may wrap, but never past the last cell of the screen.
+  const int start = (screen.CursorRow() - 1) * ScreenModel::Cols + screen.CursorCol() - 1;
+  const size_t room = std::min(MaxTypedLength, static_cast<size_t>(ScreenCells - start - 1));
+  std::string typed;
+  const auto cursorCell = [&] { return start + static_cast<int>(typed.size()); };
+  const auto eraseLast = [&] {
+    typed.pop_back();
+    LocateCell(screen, cursorCell());
+    screen.Write(" ");
+  };
+  screen.SetCursorVisible(true);
+  for (;;) {
+    LocateCell(screen, cursorCell());
+    Key key = app.dev.keyboard.ReadKey();
+    if (key.kind == Key::Kind::Enter) break;
+    if (key.kind == Key::Kind::Backspace && !typed.empty()) {
+      eraseLast();
+    } else if (key.kind == Key::Kind::Escape) {
+      while (!typed.empty()) eraseLast();
+    } else if ((key.kind == Key::Kind::Char || key.kind == Key::Kind::Tab) && typed.size() < room) {
+      // A tab is kept in the answer (leading ones are trimmed) and shows as a blank.
+      const char ch = key.kind == Key::Kind::Tab ? '\t' : static_cast<char>(key.ch);
+      screen.Write(ch == '\t' ? " " : std::string(1, ch));
+      typed += ch;
+    }
+  }
+  screen.SetCursorVisible(false);
+  // The line end: a line that filled its last row exactly is already on the next row.
+  LocateCell(screen, cursorCell());
+  if (typed.empty() || cursorCell() % ScreenModel::Cols != 0) screen.WriteLine();
+  return typed;
+}
+
+std::string TrimTypedAnswer(std::string_view typed) {
+  size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  size_t last = typed.find_last_not_of(' ');
+  return std::string(typed.substr(first, last - first + 1));
+}
+
+namespace {
+
+// Asks until `accept` takes the trimmed answer; a refused answer gives "Redo from start" and
+// the prompt again at the start of the row below.
+template <typename Accept>
+auto AskUntilAccepted(App& app, std::string_view prompt, Accept accept) {
+  for (;;) {
+    std::string answer = TrimTypedAnswer(ReadTypedLine(app, prompt));
+    if (answer.find(',') == std::string::npos) {
+      if (auto accepted = accept(answer)) return *accepted;
+    }
+    app.screen().WriteLine("Redo from start");
+  }
+}
+
+}  // namespace
+
+std::string AskText(App& app, std::string_view prompt) {
+  return AskUntilAccepted(app, prompt, [](const std::string& answer) { return std::optional<std::string>(answer); });
+}
+
+float AskNumber(App& app, std::string_view prompt) {
+  return AskUntilAccepted(app, prompt, [](const std::string& answer) -> std::optional<float> {
+    if (answer.empty()) return 0.0f;
+    return ParseNumber(answer);
+  });
+}
+
+bool AskYesNo(App& app, std::string_view prompt, bool defaultYes) {
+  std::string answer = AskText(app, prompt);
+  if (defaultYes) return !(answer == "N" || answer == "n");
+  return answer == "Y" || answer == "y";
+}
+
+}  // namespace vhq
