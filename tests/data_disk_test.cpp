@@ -15,6 +15,7 @@
 #include "platform/failure.hpp"
 #include "platform/posix_files.hpp"
 #include "scripted_app.hpp"
+#include "store/data_set_files.hpp"
 #include "ui/traps.hpp"
 
 namespace vhq {
@@ -102,7 +103,7 @@ TEST(DataDisk, TheFilesOfADataDiskLoadAsEmptyTables) {
     run.files.Put(name, run.files.All().at("A:" + name));
   }
   run.app.data.QuoteGrid[30][60] = 7;
-  ReadDataSetFiles(run.app, 4);
+  ReadDataSetFiles(run.app.dev.files, 4, run.app.data);
   EXPECT_EQ(run.app.data.WeekDates[60], "");
   EXPECT_EQ(run.app.data.StockTable[1], "");
   EXPECT_EQ(run.app.data.QuoteGrid[30][60], 0.0f);

@@ -24,6 +24,7 @@
 #include "platform/failure.hpp"
 #include "platform/posix_files.hpp"
 #include "scripted_app.hpp"
+#include "store/data_set_files.hpp"
 
 namespace vhq {
 namespace {
@@ -52,7 +53,7 @@ struct SavingRun : ScriptedApp {
   void LoadFixture(const std::string& fixture, int n) {
     PutFixtureDataSet(files, fixture, n);
     app.data.ActiveDataSet = std::to_string(n);
-    ReadDataSetFiles(app, n);
+    ReadDataSetFiles(app.dev.files, n, app.data);
   }
   std::string File(const std::string& name) const {
     const std::map<std::string, std::string> all = files.All();
@@ -196,7 +197,7 @@ TEST(Saving, LoadingAndSavingKeepTheBytesAndTheTables) {
     SCOPED_TRACE(fixture);
     SavingRun run;
     run.LoadFixture(fixture, 1);
-    WriteDataSetFiles(run.app, 5);
+    WriteDataSetFiles(run.app.dev.files, 5, run.app.data);
     run.ExpectSaved(5, run.app.data);
     // The fixtures are in the written form (with CR LF), so the bytes come back unchanged.
     const std::string written = std::string(fixture) == "lf_only" ? "full" : fixture;
@@ -204,7 +205,7 @@ TEST(Saving, LoadingAndSavingKeepTheBytesAndTheTables) {
 
     const DataSet saved = run.app.data;
     run.app.data = DataSet{};
-    ReadDataSetFiles(run.app, 5);
+    ReadDataSetFiles(run.app.dev.files, 5, run.app.data);
     EXPECT_EQ(run.app.data.WeekDates, saved.WeekDates);
     EXPECT_EQ(run.app.data.StockTable, saved.StockTable);
     EXPECT_EQ(run.app.data.QuoteGrid, saved.QuoteGrid);
@@ -249,7 +250,7 @@ TEST(Saving, AFailureAtAnyStepLeavesEachFileOldOrNewAndTheRetryCompletes) {
     PutFixtureDataSet(failed.files, "full", 5);
     failed.app.data = changed;
     failed.files.FailOn(step.op, step.name, 1);
-    EXPECT_THROW(WriteDataSetFiles(failed.app, 5), DeviceFailure) << moment;
+    EXPECT_THROW(WriteDataSetFiles(failed.app.dev.files, 5, failed.app.data), DeviceFailure) << moment;
     EXPECT_EQ(failed.files.OpenFiles(), 0) << moment;
     ExpectEachFileOldOrNew(failed, before, after, moment);
     failed.files.PowerCut();
@@ -307,7 +308,7 @@ int MomentsThatLoseAFile(const std::function<void(App&, int)>& save) {
 }
 
 TEST(Saving, NoMomentOfASaveLosesAFile) {
-  EXPECT_EQ(MomentsThatLoseAFile(WriteDataSetFiles), 0);
+  EXPECT_EQ(MomentsThatLoseAFile([](App& app, int n) { WriteDataSetFiles(app.dev.files, n, app.data); }), 0);
 
   // The same moments catch the order of delete, then rename, without flushing.
   const int oldOrderLosses = MomentsThatLoseAFile([](App& app, int n) {
@@ -329,7 +330,7 @@ TEST(Saving, NoMomentOfASaveLosesAFile) {
 TEST(Saving, ADataSetWithoutFilesIsCreated) {
   SavingRun run;
   run.LoadFixture("reserved_slots", 1);
-  WriteDataSetFiles(run.app, 6);
+  WriteDataSetFiles(run.app.dev.files, 6, run.app.data);
   run.ExpectSaved(6, run.app.data);
   run.files.PowerCut();
   run.ExpectSaved(6, run.app.data);
@@ -368,14 +369,14 @@ TEST(Saving, OnTheRealDiskNoTemporaryFileRemains) {
   SavingRun source;
   source.LoadFixture("full", 1);
   run.app.data = source.app.data;
-  WriteDataSetFiles(run.app, 2);
+  WriteDataSetFiles(run.app.dev.files, 2, run.app.data);
   for (char kind : Kinds) EXPECT_EQ(ReadBytes(dir.path + "/" + DataFileName(2, kind)), FixtureFile("full", kind));
   int entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path)) ++entries;
   EXPECT_EQ(entries, 3);
 
   run.app.data = DataSet{};
-  ReadDataSetFiles(run.app, 2);
+  ReadDataSetFiles(run.app.dev.files, 2, run.app.data);
   EXPECT_EQ(run.app.data.QuoteGrid, source.app.data.QuoteGrid);
   EXPECT_EQ(run.app.data.StockTable, source.app.data.StockTable);
 }
@@ -386,11 +387,11 @@ TEST(Saving, OnTheRealDiskAFailedSaveKeepsTheOldFiles) {
   SavingRun source;
   source.LoadFixture("full", 1);
   run.app.data = source.app.data;
-  WriteDataSetFiles(run.app, 2);
+  WriteDataSetFiles(run.app.dev.files, 2, run.app.data);
   // A temporary name taken by a directory makes its file impossible to create.
   std::filesystem::create_directory(dir.path + "/DUMB2.DAT");
   run.app.data.StockTable[1] = "CHANGED";
-  EXPECT_THROW(WriteDataSetFiles(run.app, 2), DeviceFailure);
+  EXPECT_THROW(WriteDataSetFiles(run.app.dev.files, 2, run.app.data), DeviceFailure);
   for (char kind : Kinds) EXPECT_EQ(ReadBytes(dir.path + "/" + DataFileName(2, kind)), FixtureFile("full", kind));
 }
 
@@ -403,7 +404,7 @@ TEST(Saving, ProgramsKilledWhileSavingLeaveWholeFiles) {
   {
     DiskRun run(dir.path);
     run.app.data = first.app.data;
-    WriteDataSetFiles(run.app, 1);
+    WriteDataSetFiles(run.app.dev.files, 1, run.app.data);
   }
   std::mt19937 random(20240615);
   for (int kill = 0; kill < 40; ++kill) {
@@ -415,7 +416,7 @@ TEST(Saving, ProgramsKilledWhileSavingLeaveWholeFiles) {
       for (int turn = 0;; turn = 1 - turn) {
         run.app.data = turn ? second.app.data : first.app.data;
         try {
-          WriteDataSetFiles(run.app, 1);
+          WriteDataSetFiles(run.app.dev.files, 1, run.app.data);
         } catch (...) {
           ::_exit(2);
         }

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "core/data_files.hpp"
-#include "platform/failure.hpp"
+#include "store/data_set_files.hpp"
 #include "ui/ask.hpp"
 
 namespace vhq {
@@ -49,7 +48,7 @@ void LoadDataSet(App& app, int n) {
   BusyNotice(app, 23, 61, "Working... ");
   SetColor(app, 15, 0);
   app.data.ActiveDataSet = std::to_string(n);
-  ReadDataSetFiles(app, n);
+  ReadDataSetFiles(app.dev.files, n, app.data);
 }
 
 }  // namespace
@@ -68,18 +67,6 @@ void DataSetLoadingMenu(App& app) {
       case Offer::Next:
         break;
     }
-  }
-}
-
-void ReadDataSetFiles(App& app, int n) {
-  DataSet& data = app.data;
-  FileSystem& files = app.dev.files;
-  if (ReadDatesFile(files.ReadFile(DatesFileName(n)), data.WeekDates) != FileRead::Complete) return;
-  if (ReadNamesFile(files.ReadFile(NamesFileName(n)), data.StockTable) != FileRead::Complete) return;
-  const std::string quotesFile = QuotesFileName(n);
-  if (ReadQuotesFile(files.ReadFile(quotesFile), data.QuoteGrid) == FileRead::NotANumber) {
-    // A damaged quotes file must not pass for a loaded one: it could be saved back over itself.
-    throw DeviceFailure(Device::Files, quotesFile + ": a quote is not a number");
   }
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "core/data_files.hpp"
+#include "store/data_set_files.hpp"
 #include "ui/ask.hpp"
 #include "ui/traps.hpp"
 
@@ -58,12 +58,6 @@ AfterSave Continuation(const std::string& menuAnswer) {
   return AfterSave::EndProgram;
 }
 
-struct Replacement {
-  std::string temporary;
-  std::string dataFile;
-  std::string content;
-};
-
 }  // namespace
 
 AfterSave ChooseSaveDataSet(App& app) {
@@ -75,24 +69,9 @@ AfterSave ChooseSaveDataSet(App& app) {
     const std::optional<int> n = DataSetNumber(answer);
     if (!n) continue;
     if (answer != app.data.ActiveDataSet && !ConfirmOtherDataSet(app, answer)) continue;
-    RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app, *n); });
+    RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app.dev.files, *n, app.data); });
     return Continuation(app.MenuAnswer);
   }
-}
-
-void WriteDataSetFiles(App& app, int n) {
-  const std::string digit = std::to_string(n);
-  const std::array<Replacement, 3> replacements{{
-      {"DUM" + digit + ".DAT", DatesFileName(n), DatesFileContent(app.data.WeekDates)},
-      {"DUMMY" + digit + ".DAT", NamesFileName(n), NamesFileContent(app.data.StockTable)},
-      {"DUMB" + digit + ".DAT", QuotesFileName(n), QuotesFileContent(app.data.QuoteGrid)},
-  }};
-  FileSystem& files = app.dev.files;
-  // Every new content is complete on the disk before any data file is touched; a rename then
-  // swaps one whole file for another, so no data file is ever missing or half written.
-  for (const Replacement& file : replacements) WriteFileDurably(files, file.temporary, file.content);
-  for (const Replacement& file : replacements) files.Rename(file.temporary, file.dataFile);
-  files.FlushDirectoryOf(replacements.back().dataFile);
 }
 
 }  // namespace vhq

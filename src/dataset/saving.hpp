@@ -16,11 +16,4 @@ enum class AfterSave { MainMenu, LoadAnotherNotice, EndProgram };
 // other answer shows the question again, so no typed text ever becomes a file name.
 AfterSave ChooseSaveDataSet(App& app);
 
-// Replaces the dates, names and quotes files of data set n (1 to 7). All three are written to
-// their temporary files ("DUM" n ".DAT", "DUMMY" n ".DAT", "DUMB" n ".DAT") and flushed to the
-// disk before the first of them takes the place of its data file; each rename replaces its
-// data file in one step, and the directory is flushed last. Whenever it stops, every data file
-// holds all of its old content or all of its new. A failure throws DeviceFailure.
-void WriteDataSetFiles(App& app, int n);
-
 }  // namespace vhq
