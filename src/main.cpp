@@ -5,9 +5,12 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hub/command_line.hpp"
 #include "hub/startup.hpp"
 #include "platform/failure.hpp"
+#include "platform/folder_lock.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/posix_printer.hpp"
 #include "platform/posix_shell.hpp"
@@ -19,10 +22,24 @@ void ReportFailure(const std::string& message) { std::fprintf(stderr, "quotary: 
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const vhq::CommandLineReply reply = vhq::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!reply.start) {
+    std::fputs(reply.out.c_str(), stdout);
+    std::fputs(reply.err.c_str(), stderr);
+    return reply.exitStatus;
+  }
   // The program is a full-screen one; without a terminal it would wait for keys that never come.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     ReportFailure("The Varn Holbek Quotary must be started from a terminal (its input and output are not one).");
+    return 1;
+  }
+  // Held until the program ends; a second copy in the same folder ends here.
+  std::optional<vhq::FolderLock> folderLock;
+  try {
+    folderLock.emplace(vhq::FolderLock::Take("."));
+  } catch (const std::exception& e) {
+    ReportFailure(e.what());
     return 1;
   }
   vhq::ScreenModel screen;
@@ -37,10 +54,12 @@ int main() {
   vhq::PosixShell shell(*terminal);
   vhq::PosixPrinter printer = vhq::PosixPrinter::FromEnvironment();
   vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer});
+  int status = 0;
   std::string failure;
   try {
     vhq::RunStartup(app);
-  } catch (const vhq::ProgramEnd&) {
+  } catch (const vhq::ProgramEnd& end) {
+    status = end.exitStatus;
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -51,5 +70,5 @@ int main() {
     ReportFailure(failure);
     return 1;
   }
-  return 0;
+  return status;
 }

@@ -18,7 +18,13 @@ class DeviceFailure : public std::runtime_error {
 // ran out (a closed terminal or the end of a test script).
 class ProgramEnd : public std::exception {
  public:
+  ProgramEnd() = default;
+  explicit ProgramEnd(int status) : exitStatus(status) {}
   const char* what() const noexcept override { return "program end"; }
+
+  // What the program tells its caller: 0 for an end the user chose, non-zero when it could not
+  // do its work (no configuration).
+  int exitStatus = 0;
 };
 
 }  // namespace vhq

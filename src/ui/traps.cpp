@@ -13,7 +13,8 @@ void ConfigTrap(App& app) {
   WriteAt(app, 10, 1, "You need to install The Varn Holbek Quotary by running the INSTALL program.");
   WriteAt(app, 12, 1, "Read the section entitled, INSTALL, in the documentation for further details.");
   SetColor(app, 7, 0);
-  throw ProgramEnd();
+  // A script that starts the program must be able to tell that it could not run.
+  throw ProgramEnd(1);
 }
 
 void ShowDiskNotice(App& app) {
