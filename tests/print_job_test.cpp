@@ -83,15 +83,36 @@ TEST(PrintJob, FollowsTheScreenLineRulesAtWidth80) {
   }
 }
 
-TEST(PrinterDestination, FromTheSetting) {
-  using Command = std::vector<std::string>;
-  EXPECT_EQ(PrinterDestinationFor(nullptr, true), (PrinterDestination{Command{"lp"}, ""}));
-  EXPECT_EQ(PrinterDestinationFor("", true), (PrinterDestination{Command{"lp"}, ""}));
-  EXPECT_EQ(PrinterDestinationFor(nullptr, false), (PrinterDestination{{}, "PRINTER.TXT"}));
+TEST(PrinterDestination, FromTheSettings) {
+  const PrinterCharset utf8 = PrinterCharset::Utf8, cp437 = PrinterCharset::Cp437;
+  EXPECT_EQ(PrinterDestinationFor(nullptr, true), (PrinterDestination{.command = {"lp"}, .charset = utf8}));
+  EXPECT_EQ(PrinterDestinationFor("", true), (PrinterDestination{.command = {"lp"}, .charset = utf8}));
+  EXPECT_EQ(PrinterDestinationFor(nullptr, false), (PrinterDestination{.path = "PRINTER.TXT", .charset = cp437}));
   EXPECT_EQ(PrinterDestinationFor("|lp -d office", true),
-            (PrinterDestination{Command{"/bin/sh", "-c", "lp -d office"}, ""}));
-  EXPECT_EQ(PrinterDestinationFor("/dev/usb/lp0", true), (PrinterDestination{{}, "/dev/usb/lp0"}));
-  EXPECT_EQ(PrinterDestinationFor("reports/paper.txt", false), (PrinterDestination{{}, "reports/paper.txt"}));
+            (PrinterDestination{.command = {"/bin/sh", "-c", "lp -d office"}, .charset = utf8}));
+  EXPECT_EQ(PrinterDestinationFor("/dev/usb/lp0", true),
+            (PrinterDestination{.path = "/dev/usb/lp0", .charset = cp437}));
+  EXPECT_EQ(PrinterDestinationFor("reports/paper.txt", false),
+            (PrinterDestination{.path = "reports/paper.txt", .charset = cp437}));
+  // The character set setting wins either way.
+  EXPECT_EQ(PrinterDestinationFor(nullptr, true, "CP437"), (PrinterDestination{.command = {"lp"}, .charset = cp437}));
+  EXPECT_EQ(PrinterDestinationFor("paper.txt", true, "utf-8"),
+            (PrinterDestination{.path = "paper.txt", .charset = utf8}));
+  EXPECT_EQ(PrinterDestinationFor(nullptr, true, "").charset, utf8);
+  EXPECT_EQ(PrinterDestinationFor(nullptr, true, "latin1").problem,
+            "QUOTARY_PRINTER_CHARSET is \"latin1\"; it must be utf-8 or cp437");
+}
+
+TEST(PrinterBytes, UnicodeForSpoolersWithPageBreaksKept) {
+  EXPECT_EQ(JobInUtf8("M\x81ller \xB0\x01\tx\r\n=\f\r\n"), "M\xC3\xBCller \xE2\x96\x91\xE2\x98\xBA\tx\r\n=\f\r\n");
+  struct Case {
+    std::string_view job;
+    std::string_view sent;
+  };
+  for (const Case& c : {Case{"a\r\n=\f\r\n", "a\r\n=\f"}, Case{"a\f\r\nb\f\r\n\r\n", "a\f\r\nb\f"},
+                        Case{"a\f\r\nb\r\n", "a\f\r\nb\r\n"}, Case{"a\r\n", "a\r\n"}, Case{"", ""}}) {
+    EXPECT_EQ(WithoutTrailingPage(c.job), c.sent) << c.job;
+  }
 }
 
 class PosixPrinterTest : public ::testing::Test {
@@ -123,7 +144,7 @@ class PosixPrinterTest : public ::testing::Test {
 };
 
 TEST_F(PosixPrinterTest, FileDestinationAppendsEachJob) {
-  PosixPrinter printer({{}, Path("PRINTER.TXT")});
+  PosixPrinter printer({.path = Path("PRINTER.TXT")});
   printer.Deliver("first\r\n\f\r\n");
   printer.Deliver("second \xB0\r\n");
   EXPECT_EQ(Contents("PRINTER.TXT"), "first\r\n\f\r\nsecond \xB0\r\n");
@@ -132,22 +153,54 @@ TEST_F(PosixPrinterTest, FileDestinationAppendsEachJob) {
 TEST_F(PosixPrinterTest, CommandDestinationGetsTheJobOnItsInput) {
   PosixPrinter printer(PrinterDestinationFor(("|cat >> '" + Path("spool") + "'").c_str(), false));
   printer.Deliver("one\r\n");
-  printer.Deliver("two\r\n");
-  EXPECT_EQ(Contents("spool"), "one\r\ntwo\r\n");
+  printer.Deliver("M\x81ller\r\n=\f\r\n");
+  EXPECT_EQ(Contents("spool"), "one\r\nM\xC3\xBCller\r\n=\f");
+}
+
+TEST_F(PosixPrinterTest, EachDestinationInTheCharacterSetItIsSetTo) {
+  PosixPrinter raw(PrinterDestinationFor(("|cat >> '" + Path("raw") + "'").c_str(), false, "cp437"));
+  raw.Deliver("M\x81ller\f\r\n");
+  EXPECT_EQ(Contents("raw"), "M\x81ller\f");
+  PosixPrinter file(PrinterDestinationFor(Path("paper.txt").c_str(), false, "utf-8"));
+  file.Deliver("M\x81ller\f\r\n");
+  EXPECT_EQ(Contents("paper.txt"), "M\xC3\xBCller\f\r\n");
+}
+
+TEST_F(PosixPrinterTest, AFailingCommandsFirstErrorLineIsTheReason) {
+  struct Case {
+    std::string setting;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"|echo >&2; echo '  lp: Error - no default destination available.  ' >&2; echo more >&2; exit 1",
+       "lp: Error - no default destination available."},
+      {"|cat >/dev/null; exit 3", "printer command exited with status 3"},
+  };
+  for (const Case& c : cases) {
+    try {
+      PosixPrinter(PrinterDestinationFor(c.setting.c_str(), false)).Deliver("job\r\n");
+      ADD_FAILURE() << c.setting << ": the job was taken";
+    } catch (const DeviceFailure& failure) {
+      EXPECT_EQ(failure.what(), c.reason);
+    }
+  }
+  // A command that succeeds may say what it likes.
+  EXPECT_NO_THROW(PosixPrinter(PrinterDestinationFor("|cat >/dev/null; echo queued >&2", false)).Deliver("job\r\n"));
 }
 
 TEST_F(PosixPrinterTest, UnreachableDestinationsAreFailures) {
-  ExpectPrinterFailure(PosixPrinter({{}, Path("no-such-dir/PRINTER.TXT")}), "job\r\n");
-  ExpectPrinterFailure(PosixPrinter({{}, dir_.string()}), "job\r\n");  // a directory
+  ExpectPrinterFailure(PosixPrinter({.path = Path("no-such-dir/PRINTER.TXT")}), "job\r\n");
+  ExpectPrinterFailure(PosixPrinter({.path = dir_.string()}), "job\r\n");  // a directory
   ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|exit 3", false)), "job\r\n");
   ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|/no/such/printer-program", false)), "job\r\n");
-  ExpectPrinterFailure(PosixPrinter({{"no-such-printer-program-on-path"}, ""}), "job\r\n");
+  ExpectPrinterFailure(PosixPrinter({.command = {"no-such-printer-program-on-path"}}), "job\r\n");
   // A command that does nothing would lose the job without a trace.
   ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|  ", false)), "job\r\n");
   // A command that stops reading: the rest of the job cannot go anywhere, and the program
   // must survive the broken pipe.
   ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|true", false)), std::string(1 << 20, 'x'));
   ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|kill -9 $$", false)), "job\r\n");
+  ExpectPrinterFailure(PosixPrinter(PrinterDestinationFor("|cat", false, "ebcdic")), "job\r\n");
 }
 
 TEST_F(PosixPrinterTest, SearchPathFindsOnlyExecutables) {

@@ -104,6 +104,10 @@ TEST(Traps, PrinterAndGraphicsTrapsShowTheirNoticeAndReturn) {
   EXPECT_EQ(attempts, 1);
   EXPECT_EQ(printer.Row(8), "We have encountered an error!  Is your printer on-line?");
   EXPECT_EQ(printer.Row(10), "Make sure your printer is turned on and working properly.");
+  // Below the notice, the printer's own reason, in the notice's colour.
+  EXPECT_EQ(printer.Row(11), "");
+  EXPECT_EQ(printer.Row(12), "printer off line");
+  EXPECT_EQ(printer.screen.At(12, 1).fg, 14);
 
   ScriptedApp graphics;
   graphics.UseColorMode("NO COLOR");
@@ -123,6 +127,15 @@ TEST(Traps, PrinterAndGraphicsTrapsShowTheirNoticeAndReturn) {
 struct BrokenDirectory : ScriptedShell {
   void ChangeDirectory(const std::string&) override { throw DeviceFailure(Device::Shell, "directory gone"); }
 };
+
+TEST(Traps, ThePrintersReasonIsShownAsTheScreenCanShowIt) {
+  ScriptedApp run;
+  run.keys.Press(Key::Char(' '));
+  const std::string reason = "lp: Fehler - kein Standardziel verf\xC3\xBCgbar \xE2\x82\xAC " + std::string(80, '.');
+  RunArmed(run.app, TrapHandler::PrinterTrap, [&] { throw DeviceFailure(Device::Printer, reason); });
+  // Code page 437 has the umlaut but no euro sign; the row ends at column 80.
+  EXPECT_EQ(run.Row(12), ("lp: Fehler - kein Standardziel verf\x81gbar ? " + std::string(80, '.')).substr(0, 80));
+}
 
 TEST(Traps, TheArmedHandlerOutlivesItsActivity) {
   // After a graph, such a failure shows the graphics notice, and the main menu follows.

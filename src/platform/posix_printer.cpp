@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "platform/cp437.hpp"
 #include "platform/failure.hpp"
 
 extern char** environ;
@@ -71,6 +75,37 @@ class Fd {
   int fd_;
 };
 
+// The first line of a command's error output with something on it, blanks at both ends
+// dropped; the rest of what it said is of no use on one row of the screen.
+std::string FirstErrorLine(int fd) {
+  char buffer[4096];
+  ssize_t got;
+  do {
+    got = ::pread(fd, buffer, sizeof buffer, 0);
+  } while (got < 0 && errno == EINTR);
+  std::string_view said(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+  while (!said.empty()) {
+    const size_t end = said.find('\n');
+    std::string_view line = said.substr(0, end);
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos) {
+      line.remove_prefix(first);
+      return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
+    }
+    if (end == std::string_view::npos) break;
+    said.remove_prefix(end + 1);
+  }
+  return {};
+}
+
+std::optional<PrinterCharset> CharsetNamed(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (lower == "utf-8" || lower == "utf8") return PrinterCharset::Utf8;
+  if (lower == "cp437" || lower == "437" || lower == "ibm437") return PrinterCharset::Cp437;
+  return std::nullopt;
+}
+
 int WaitFor(pid_t child) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
@@ -97,27 +132,69 @@ bool OnSearchPath(const std::string& program, const char* searchPath) {
   }
 }
 
-PrinterDestination PrinterDestinationFor(const char* setting, bool lpOnPath) {
+PrinterDestination PrinterDestinationFor(const char* setting, bool lpOnPath, const char* charsetSetting) {
   const std::string text = setting ? setting : "";
+  PrinterDestination destination;
   if (text.empty()) {
-    if (lpOnPath) return {{"lp"}, {}};
-    return {{}, DefaultPrinterFile};
+    if (lpOnPath) {
+      destination.command = {"lp"};
+    } else {
+      destination.path = DefaultPrinterFile;
+    }
+  } else if (text[0] == '|') {
+    // The setting is the user's own configuration, so its command runs as the user wrote it,
+    // through the shell; nothing from the data set ever becomes part of it.
+    destination.command = {"/bin/sh", "-c", text.substr(1)};
+  } else {
+    destination.path = text;
   }
-  // The setting is the user's own configuration, so its command runs as the user wrote it,
-  // through the shell; nothing from the data set ever becomes part of it.
-  if (text[0] == '|') return {{"/bin/sh", "-c", text.substr(1)}, {}};
-  return {{}, text};
+  destination.charset = destination.command.empty() ? PrinterCharset::Cp437 : PrinterCharset::Utf8;
+  const std::string charset = charsetSetting ? charsetSetting : "";
+  if (!charset.empty()) {
+    if (const std::optional<PrinterCharset> named = CharsetNamed(charset)) {
+      destination.charset = *named;
+    } else {
+      destination.problem =
+          std::string(PrinterCharsetSettingName) + " is \"" + charset + "\"; it must be utf-8 or cp437";
+    }
+  }
+  return destination;
+}
+
+std::string JobInUtf8(std::string_view cp437Job) {
+  std::string out;
+  out.reserve(cp437Job.size());
+  for (char ch : cp437Job) {
+    if (ch == '\r' || ch == '\n' || ch == '\f' || ch == '\t') {
+      out += ch;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));
+    }
+  }
+  return out;
+}
+
+std::string_view WithoutTrailingPage(std::string_view job) {
+  const size_t formFeed = job.find_last_of('\f');
+  if (formFeed == std::string_view::npos) return job;
+  if (job.find_first_not_of("\r\n", formFeed + 1) != std::string_view::npos) return job;
+  return job.substr(0, formFeed + 1);
 }
 
 PosixPrinter PosixPrinter::FromEnvironment() {
-  return PosixPrinter(PrinterDestinationFor(std::getenv(PrinterSettingName), OnSearchPath("lp", std::getenv("PATH"))));
+  return PosixPrinter(PrinterDestinationFor(std::getenv(PrinterSettingName), OnSearchPath("lp", std::getenv("PATH")),
+                                            std::getenv(PrinterCharsetSettingName)));
 }
 
 void PosixPrinter::Deliver(const std::string& job) {
-  if (destination_.command.empty()) {
-    AppendToFile(job);
+  if (!destination_.problem.empty()) Fail(destination_.problem);
+  const bool spooled = !destination_.command.empty();
+  const std::string_view body = spooled ? WithoutTrailingPage(job) : std::string_view(job);
+  const std::string bytes = destination_.charset == PrinterCharset::Utf8 ? JobInUtf8(body) : std::string(body);
+  if (spooled) {
+    RunCommand(bytes);
   } else {
-    RunCommand(job);
+    AppendToFile(bytes);
   }
 }
 
@@ -138,13 +215,16 @@ void PosixPrinter::RunCommand(const std::string& job) const {
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) Fail("printer pipe: " + ErrorText(errno));
   Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
 
-  // The command's own messages would land on the program's screen; the job's fate is told by
-  // its exit status instead.
+  // The command's own messages would land on the program's screen. Its error output is kept
+  // aside instead (in memory, so it can never fill up while the job is still being written)
+  // and its first line becomes the reason the printer notice shows.
+  Fd errorOutput(::memfd_create("quotary-printer-errors", MFD_CLOEXEC));
+  if (errorOutput.get() < 0) Fail("printer messages: " + ErrorText(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errorOutput.get(), STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -175,8 +255,14 @@ void PosixPrinter::RunCommand(const std::string& job) const {
     }
   }
   const int status = WaitFor(child);
+  const int waitError = errno;
+  const bool succeeded = taken && status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!succeeded) {
+    const std::string said = FirstErrorLine(errorOutput.get());
+    if (!said.empty()) Fail(said);
+  }
   if (!taken) Fail("printer command did not take the job: " + ErrorText(writeError));
-  if (status < 0) Fail("printer command: " + ErrorText(errno));
+  if (status < 0) Fail("printer command: " + ErrorText(waitError));
   if (WIFSIGNALED(status)) Fail("printer command ended by signal " + std::to_string(WTERMSIG(status)));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     Fail("printer command exited with status " + std::to_string(WEXITSTATUS(status)));

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/cp437.hpp"
 #include "platform/failure.hpp"
 #include "ui/ask.hpp"
 
@@ -31,9 +32,11 @@ void ShowDataFilesNotice(App& app) {
   ClearToBlack(app);
 }
 
-void ShowPrinterNotice(App& app) {
+void ShowPrinterNotice(App& app, std::string_view reason) {
+  // The spooler's own words ("no default destination") say more than any guess of ours.
+  const std::string shown = Utf8ToCp437(reason).substr(0, ScreenModel::Cols);
   ShowNotice(app, {"We have encountered an error!  Is your printer on-line?", "",
-                   "Make sure your printer is turned on and working properly."});
+                   "Make sure your printer is turned on and working properly.", "", shown});
 }
 
 void ShowGraphicsNotice(App& app) {
@@ -50,9 +53,9 @@ namespace {
 
 // The printer and graphics handlers show their notice and give up the step, wherever the
 // failure came from; true when `handler` is one of them and its notice was shown.
-bool ShowNoticeOfGivingUpHandler(App& app, TrapHandler handler) {
+bool ShowNoticeOfGivingUpHandler(App& app, TrapHandler handler, std::string_view reason) {
   if (handler == TrapHandler::PrinterTrap) {
-    ShowPrinterNotice(app);
+    ShowPrinterNotice(app, reason);
     return true;
   }
   if (handler == TrapHandler::GraphicsTrap) {
@@ -72,10 +75,10 @@ void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) 
       return;
     } catch (const ProgramEnd&) {
       throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       // Not only a device: any failure abandons the step and runs the armed handler, so a
       // half-read data set never stays marked as loaded.
-      if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
+      if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap, failure.what())) return;
       switch (app.ErrorTrap) {
         case TrapHandler::ConfigTrap:
           ConfigTrap(app);
@@ -95,7 +98,7 @@ void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) 
 }
 
 void ReportStrayFailure(App& app, const std::string& what) {
-  if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
+  if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap, what)) return;
   // Cut to the screen width; the cause is shown as glyphs like any other text.
   ShowNotice(app, {"An error has occurred:", "", std::string(what).substr(0, 80)});
 }

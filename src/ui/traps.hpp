@@ -4,6 +4,7 @@
 // return to the main menu, or the end of the program.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ui/app.hpp"
 
@@ -27,7 +28,8 @@ void ReportStrayFailure(App& app, const std::string& what);
 // The notices of the handlers, each ending with the key wait.
 void ShowDiskNotice(App& app);
 void ShowDataFilesNotice(App& app);
-void ShowPrinterNotice(App& app);
+// `reason`: the printer's own words for the failure (UTF-8), shown below the notice.
+void ShowPrinterNotice(App& app, std::string_view reason = {});
 void ShowGraphicsNotice(App& app);
 
 }  // namespace vhq

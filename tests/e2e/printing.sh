@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The printed weekly summary from the real program: with QUOTARY_PRINTER naming a file the job is
-# appended to it ("file"); with a printer command that fails, the printer notice comes and then
-# the main menu ("fail").
+# appended to it ("file"); with a printer command that fails, the printer notice comes with the
+# command's own reason below it, and then the main menu ("fail").
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 mode=$2
 WriteConfig COLOR N
@@ -19,7 +19,7 @@ done >"$WORK/DATA1C.VHQ"
 
 case $mode in
   file) export QUOTARY_PRINTER="$WORK/paper.txt" ;;
-  fail) export QUOTARY_PRINTER="|exit 1" ;;
+  fail) export QUOTARY_PRINTER="|cat >/dev/null; echo 'lp: Error - no default destination available.' >&2; exit 1" ;;
   *) Fail "unknown mode '$mode'" ;;
 esac
 
@@ -46,6 +46,7 @@ else
   WaitFor 'Is your printer on-line\?'
   ExpectAt 8 1 "We have encountered an error!  Is your printer on-line?"
   ExpectAt 10 1 "Make sure your printer is turned on and working properly."
+  ExpectAt 12 1 "lp: Error - no default destination available."
   ExpectAt 23 27 "Press any key to continue"
   Tmux send-keys -t e2e x
   WaitFor '^Enter function number:'

@@ -38,27 +38,6 @@ std::optional<bool> YesNo(std::string_view answer) {
   return std::nullopt;
 }
 
-// The next code point of UTF-8 text, or nothing for a malformed sequence.
-std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const int extra = lead < 0x80             ? 0
-                    : (lead & 0xE0) == 0xC0 ? 1
-                    : (lead & 0xF0) == 0xE0 ? 2
-                    : (lead & 0xF8) == 0xF0 ? 3
-                                            : -1;
-  if (extra < 0 || text.size() - at <= static_cast<size_t>(extra)) return std::nullopt;
-  char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int i = 1; i <= extra; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < Smallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-  at += static_cast<size_t>(extra) + 1;
-  return code;
-}
-
 std::string CutDescription(std::string text) {
   if (text.size() > MaxDescriptionLength) text.resize(MaxDescriptionLength);
   return text;
@@ -320,7 +299,7 @@ DescriptionCheck CheckDescription(std::string_view utf8) {
   DescriptionCheck check;
   size_t at = 0;
   while (at < utf8.size()) {
-    const std::optional<char32_t> code = NextCodePoint(utf8, at);
+    const std::optional<char32_t> code = NextUtf8CodePoint(utf8, at);
     if (!code) return {"", "it is not valid UTF-8 text"};
     if (*code == '\r' || *code == '\n') return {"", "a line break cannot stand inside a description"};
     if (*code == 0x1A) return {"", "Ctrl-Z would end the configuration file there"};
