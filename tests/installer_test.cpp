@@ -216,6 +216,26 @@ TEST_F(InstallerFolderTest, ExistingFilesAreNeverOverwritten) {
                                                "DATA3B.VHQ", "DATA3C.VHQ", "VARNHLBK.CFG"}));
 }
 
+TEST_F(InstallerFolderTest, ReplacingChangesOnlyWhatTheOptionsName) {
+  InstallChoices mine;
+  mine.color = false;
+  mine.twoColorGraphics = true;
+  mine.loadOnStart = false;
+  mine.descriptions[1] = "Shares";
+  mine.descriptions[2] = "Funds";
+  mine.descriptions[4] = "Bonds";
+  Write("VARNHLBK.CFG", ConfigFileContent(mine));
+  ASSERT_EQ(Run({"--force", "--set", "3=Gold", "--unused", "4", "--graphics=16"}), 0) << err.str();
+  InstallChoices expected = mine;
+  expected.descriptions[3] = "Gold";
+  expected.descriptions[4].reset();
+  expected.twoColorGraphics = false;
+  EXPECT_EQ(Read("VARNHLBK.CFG"), ConfigFileContent(expected));
+  // --yes alone keeps everything.
+  ASSERT_EQ(Run({"--force", "--yes"}), 0) << err.str();
+  EXPECT_EQ(Read("VARNHLBK.CFG"), ConfigFileContent(expected));
+}
+
 TEST_F(InstallerFolderTest, PlacingAGroupTakesBackWhatItPlacedWhenANameIsTaken) {
   Write("DATA5C.VHQ", "mine\r\n");
   InstallFolder folder(dir.string());

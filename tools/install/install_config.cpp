@@ -62,23 +62,23 @@ void ApplySet(InstallRequest& request, std::string_view value) {
     request.notes.push_back("The description of data set " + std::to_string(*n) +
                             " is cut to its first 41 characters: \"" + Cp437ToUtf8(check.text) + "\"");
   }
-  request.choices.descriptions[*n] = check.text;
+  request.edits.descriptions[*n] = check.text;
 }
 
 void ApplyOption(InstallRequest& request, const std::string& name, const std::string& value) {
   if (name == "--graphics") {
     if (value != "16" && value != "2") request.error = "--graphics wants 16 or 2, not \"" + value + "\"";
-    request.choices.twoColorGraphics = value == "2";
+    request.edits.twoColorGraphics = value == "2";
   } else if (name == "--load-on-start") {
     const std::optional<bool> yes = YesNo(value);
     if (!yes) request.error = "--load-on-start wants Y or N, not \"" + value + "\"";
-    request.choices.loadOnStart = yes.value_or(true);
+    request.edits.loadOnStart = yes.value_or(true);
   } else if (name == "--set") {
     ApplySet(request, value);
   } else if (name == "--unused") {
     const std::optional<int> n = DataSetNumber(value);
     if (!n) request.error = "--unused wants a data set number from 1 to 7, not \"" + value + "\"";
-    if (n) request.choices.descriptions[*n].reset();
+    if (n) request.edits.descriptions[*n] = std::optional<std::string>();
   } else if (name == "--dir") {
     if (value.empty()) request.error = "--dir wants a directory";
     request.directory = value;
@@ -261,6 +261,16 @@ int RunInterview(Console& console, std::ostream& err, InstallFolder& folder, con
 
 }  // namespace
 
+InstallChoices ChoiceEdits::Over(InstallChoices base) const {
+  if (color) base.color = *color;
+  if (twoColorGraphics) base.twoColorGraphics = *twoColorGraphics;
+  if (loadOnStart) base.loadOnStart = *loadOnStart;
+  for (int n = 1; n <= DataSetCount; ++n) {
+    if (descriptions[n]) base.descriptions[n] = *descriptions[n];
+  }
+  return base;
+}
+
 InstallChoices DefaultInstallChoices() {
   InstallChoices choices;
   choices.descriptions[1] = "My stocks";
@@ -331,10 +341,10 @@ InstallRequest ParseInstallOptions(const std::vector<std::string>& args) {
     if (name == "--help" || name == "-h") {
       request.showHelp = true;
     } else if (name == "--color" || name == "--colour") {
-      request.choices.color = true;
+      request.edits.color = true;
       request.answered = true;
     } else if (name == "--mono" || name == "--monochrome") {
-      request.choices.color = false;
+      request.edits.color = false;
       request.answered = true;
     } else if (name == "--yes" || name == "-y") {
       request.answered = true;
@@ -363,6 +373,7 @@ InstallRequest ParseInstallOptions(const std::vector<std::string>& args) {
       request.error = name + " takes no value";
     }
   }
+  request.choices = request.edits.Over(DefaultInstallChoices());
   return request;
 }
 
@@ -383,11 +394,13 @@ data sets. At a terminal and without answering options it asks its questions.
                             data set in use that has none of them yet
   --yes, -y                 ask nothing; take the defaults for what no option says
   --dir DIR                 write into DIR instead of the current directory
-  --force                   replace an existing VARNHLBK.CFG (data files are never replaced)
+  --force                   replace an existing VARNHLBK.CFG; what no option names is kept
+                            from it (data files are never replaced)
   --help, -h                show this help
 
 Any of --color, --mono, --graphics, --load-on-start, --set, --unused, --create-empty and
---yes means: ask nothing. Without them and without a terminal on standard input, nothing
+--yes means: ask nothing; what no option says is kept from the VARNHLBK.CFG being replaced,
+or else taken from the defaults. Without them and without a terminal on standard input, nothing
 is written and the exit status is 2.
 Exit status: 0 done; 1 VARNHLBK.CFG exists (without --force), a file could not be written,
 or the questions were left unanswered; 2 unusable options.
@@ -426,17 +439,22 @@ int RunInstaller(const std::vector<std::string>& args, bool stdinIsTerminal, std
         return 1;
       }
     }
-    if (folder.Exists(std::string(ConfigFileName)) && !request.replace) {
-      err << "VARNHLBK.CFG already exists in " << Where(folder)
-          << " and stays as it is; nothing is written (--force replaces it).\n";
-      return 1;
+    InstallChoices choices = request.choices;
+    if (folder.Exists(std::string(ConfigFileName))) {
+      if (!request.replace) {
+        err << "VARNHLBK.CFG already exists in " << Where(folder)
+            << " and stays as it is; nothing is written (--force replaces it).\n";
+        return 1;
+      }
+      // What the options do not name stays as the configuration has it.
+      choices = request.edits.Over(ChoicesFromConfig(folder.Read(std::string(ConfigFileName))));
     }
     if (request.createEmpty) {
       for (int n = 1; n <= DataSetCount; ++n) {
-        if (request.choices.InUse(n)) CreateEmptyDataSet(out, folder, n);
+        if (choices.InUse(n)) CreateEmptyDataSet(out, folder, n);
       }
     }
-    return WriteConfig(out, err, folder, request.choices, request.replace);
+    return WriteConfig(out, err, folder, choices, request.replace);
   } catch (const DeviceFailure& failure) {
     err << "quotary-install: " << failure.what() << "\n";
     return 1;

@@ -46,7 +46,20 @@ DescriptionCheck CheckDescription(std::string_view utf8);
 // The three files of an empty data set: 60 empty dates, 30 empty names, 1800 zero quotes.
 std::vector<NewFile> EmptyDataSetFiles(int n);
 
+// What the options name, and only that, so that replacing a configuration keeps the rest of it.
+struct ChoiceEdits {
+  std::optional<bool> color;
+  std::optional<bool> twoColorGraphics;
+  std::optional<bool> loadOnStart;
+  // For each data set named: its description, or nothing for a data set not in use.
+  std::array<std::optional<std::optional<std::string>>, DataSetCount + 1> descriptions{};
+
+  InstallChoices Over(InstallChoices base) const;
+};
+
 struct InstallRequest {
+  ChoiceEdits edits;
+  // The edits over the defaults: what a folder without a configuration gets.
   InstallChoices choices = DefaultInstallChoices();
   std::string directory = ".";
   bool createEmpty = false;
