@@ -9,12 +9,69 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/failure.hpp"
 
+extern char** environ;
+
 namespace vhq {
 namespace {
+
+// The banner asks for EXIT, which the shells of today do not know: each learns it as a command
+// of its own for this visit only, and still reads the user's start-up files. The dash, ksh and
+// POSIX family read the file that ENV names; zsh its .zshenv from ZDOTDIR; bash imports the
+// function from the environment.
+constexpr const char* PosixStartFile = R"(# EXIT ends this visit to the command interpreter, as the banner says.
+EXIT() { exit "$@"; }
+if [ -n "${QUOTARY_USER_ENV+set}" ]; then ENV=$QUOTARY_USER_ENV; else unset ENV; fi
+unset QUOTARY_USER_ENV
+if [ -n "${ENV-}" ] && [ -r "$ENV" ]; then . "$ENV"; fi
+)";
+constexpr const char* ZshStartFile = R"(# EXIT ends this visit to the command interpreter, as the banner says.
+EXIT() { exit "$@"; }
+if [[ -n "${QUOTARY_USER_ZDOTDIR+set}" ]]; then ZDOTDIR=$QUOTARY_USER_ZDOTDIR; else unset ZDOTDIR; fi
+unset QUOTARY_USER_ZDOTDIR
+if [[ -r "${ZDOTDIR:-$HOME}/.zshenv" ]]; then . "${ZDOTDIR:-$HOME}/.zshenv"; fi
+)";
+constexpr const char* BashExitFunction = "BASH_FUNC_EXIT%%=() {  exit \"$@\"\n}";
+
+// The start-up files of one visit, in a private temporary folder that goes with the visit.
+class VisitStartFiles {
+ public:
+  VisitStartFiles() {
+    const std::string base = EnvironmentValueOr("TMPDIR", "/tmp");
+    std::string pattern = base + "/quotary-visit-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder_ = pattern;
+    if (!(std::ofstream(PosixFile()) << PosixStartFile) || !(std::ofstream(ZshFile()) << ZshStartFile)) Remove();
+  }
+  ~VisitStartFiles() { Remove(); }
+  VisitStartFiles(const VisitStartFiles&) = delete;
+  VisitStartFiles& operator=(const VisitStartFiles&) = delete;
+
+  // Empty when the files could not be written; EXIT is then unknown, and exit still works.
+  const std::string& Folder() const { return folder_; }
+  std::string PosixFile() const { return folder_ + "/exit.sh"; }
+  std::string ZshFile() const { return folder_ + "/.zshenv"; }
+
+ private:
+  static std::string EnvironmentValueOr(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0' ? otherwise : value;
+  }
+  void Remove() {
+    if (folder_.empty()) return;
+    ::unlink(PosixFile().c_str());
+    ::unlink(ZshFile().c_str());
+    ::rmdir(folder_.c_str());
+    folder_.clear();
+  }
+  std::string folder_;
+};
 
 std::string EnvironmentValue(const char* name) {
   const char* value = std::getenv(name);
@@ -22,7 +79,7 @@ std::string EnvironmentValue(const char* name) {
 }
 
 // Runs in the forked child, so only async-signal-safe calls until the exec.
-[[noreturn]] void StartShellProgram(const char* program, int reportFd) {
+[[noreturn]] void StartShellProgram(const char* program, char* const* environment, int reportFd) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
@@ -33,7 +90,7 @@ std::string EnvironmentValue(const char* name) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   char* const argv[] = {const_cast<char*>(program), nullptr};
-  ::execvp(program, argv);
+  ::execvpe(program, argv, environment);
   const int failure = errno;
   ssize_t ignored = ::write(reportFd, &failure, sizeof failure);
   (void)ignored;
@@ -45,7 +102,10 @@ std::string StartFailure(const std::string& program, int error) {
 }
 
 // Runs the program and waits until it ends; what went wrong when it could not be started.
-std::string RunToEnd(const std::string& program) {
+std::string RunToEnd(const std::string& program, const std::vector<std::string>& environment) {
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return StartFailure(program, errno);
   const pid_t child = ::fork();
@@ -57,7 +117,7 @@ std::string RunToEnd(const std::string& program) {
   }
   if (child == 0) {
     ::close(report[0]);
-    StartShellProgram(program.c_str(), report[1]);
+    StartShellProgram(program.c_str(), envp.data(), report[1]);
   }
   ::close(report[1]);
   // The report pipe closes on a successful exec and carries errno when the exec failed.
@@ -87,6 +147,33 @@ void ReclaimTerminal() {
 }
 
 }  // namespace
+
+std::vector<std::string> VisitEnvironment(char* const* inherited, const std::string& startFiles) {
+  std::vector<std::string> environment;
+  std::optional<std::string> userEnv, userZdotdir;
+  for (char* const* entry = inherited; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (startFiles.empty()) {
+      environment.emplace_back(text);
+      continue;
+    }
+    if (text.starts_with("ENV=")) {
+      userEnv = text.substr(4);
+    } else if (text.starts_with("ZDOTDIR=")) {
+      userZdotdir = text.substr(8);
+    } else if (!text.starts_with("BASH_FUNC_EXIT%%=") && !text.starts_with("QUOTARY_USER_ENV=") &&
+               !text.starts_with("QUOTARY_USER_ZDOTDIR=")) {
+      environment.emplace_back(text);
+    }
+  }
+  if (startFiles.empty()) return environment;
+  environment.push_back("ENV=" + startFiles + "/exit.sh");
+  if (userEnv) environment.push_back("QUOTARY_USER_ENV=" + *userEnv);
+  environment.push_back("ZDOTDIR=" + startFiles);
+  if (userZdotdir) environment.push_back("QUOTARY_USER_ZDOTDIR=" + *userZdotdir);
+  environment.push_back(BashExitFunction);
+  return environment;
+}
 
 std::string InteractiveShellProgram() {
   std::string program = EnvironmentValue("COMSPEC");
@@ -123,7 +210,8 @@ void PosixShell::RunInteractive() {
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &previousInterrupt);
   ::sigaction(SIGQUIT, &ignore, &previousQuit);
-  const std::string failure = RunToEnd(program);
+  const VisitStartFiles startFiles;
+  const std::string failure = RunToEnd(program, VisitEnvironment(environ, startFiles.Folder()));
   ::sigaction(SIGINT, &previousInterrupt, nullptr);
   ::sigaction(SIGQUIT, &previousQuit, nullptr);
   ReclaimTerminal();

@@ -1,6 +1,7 @@
 #pragma once
 // The user's own command interpreter, visited with the terminal handed over to it.
 #include <string>
+#include <vector>
 
 #include "platform/command_shell.hpp"
 
@@ -33,5 +34,10 @@ class PosixShell : public CommandShell {
 
 // The interpreter to start: COMSPEC, the login shell, SHELL, then /bin/sh.
 std::string InteractiveShellProgram();
+
+// The environment of a visit: the program's own, with what makes the shells of the bash, dash
+// and zsh families take EXIT for exit, through the start-up files in the folder `startFiles`
+// (empty: none could be written, and the environment is passed on as it is).
+std::vector<std::string> VisitEnvironment(char* const* inherited, const std::string& startFiles);
 
 }  // namespace vhq

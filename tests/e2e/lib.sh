@@ -44,7 +44,7 @@ WriteConfig() {
 
 # Starts the program in an 80 x 25 pane (or the given size) in the work directory. A wrapper
 # records its pid, its exit status and the tty modes it left behind, then hands the pane to a
-# shell whose prompt is "e2e$ ".
+# shell whose prompt is "e2e$ " (and which reads no start-up file).
 StartProgram() {
   local width=${1:-80} height=${2:-25}
   cat >"$WORK/run.sh" <<SCRIPT
@@ -52,7 +52,7 @@ ulimit -c 0
 sh -c 'echo \$\$ > pid.out; exec "\$0"' "$PROGRAM"
 echo \$? > rc.out
 stty -a > stty.out 2>&1
-exec env PS1='e2e\$ ' sh -i
+exec env -u ENV PS1='e2e\$ ' sh -i
 SCRIPT
   Tmux -f /dev/null new-session -d -s e2e -x "$width" -y "$height" -c "$WORK" "sh run.sh" ||
     Fail "tmux could not start"
