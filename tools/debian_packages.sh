@@ -3,13 +3,17 @@
 
 QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux clang-format zsh dpkg-dev file man-db)
 
+# Installs the packages given, or QUOTARY_PACKAGES without arguments; fails when that cannot be
+# done (no network, not root and no sudo).
 quotary_ensure_packages() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${QUOTARY_PACKAGES[@]}")
   if ! command -v dpkg >/dev/null 2>&1; then
-    echo "No dpkg here: not a Debian system, so nothing is installed; the build needs: ${QUOTARY_PACKAGES[*]}" >&2
+    echo "No dpkg here: not a Debian system, so nothing is installed; the build needs: ${wanted[*]}" >&2
     return 0
   fi
   local missing=() package
-  for package in "${QUOTARY_PACKAGES[@]}"; do
+  for package in "${wanted[@]}"; do
     if ! dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed$'; then
       missing+=("$package")
     fi
@@ -27,6 +31,7 @@ quotary_ensure_packages() {
     asRoot=(sudo)
   fi
   echo "Installing missing Debian packages: ${missing[*]}"
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 update &&
+    "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y \
+      --no-install-recommends "${missing[@]}"
 }

@@ -42,6 +42,22 @@ WriteConfig() {
   done
 }
 
+# Data set 1: the stocks named (code page 437 names, at most 30), each at 10 in every week;
+# dates 01/01 to 02/30, the weeks' numbers.
+WriteSteadyDataSet() {
+  local w s
+  for ((w = 1; w <= 60; w++)); do printf '%02d/%02d\r\n' $(((w - 1) / 30 + 1)) $(((w - 1) % 30 + 1)); done >"$WORK/DATA1A.VHQ"
+  {
+    printf '%s\r\n' "$@"
+    for ((s = $# + 1; s <= 30; s++)); do printf '.\r\n'; done
+  } >"$WORK/DATA1B.VHQ"
+  for ((w = 1; w <= 60; w++)); do
+    for ((s = 1; s <= 30; s++)); do
+      if ((s <= $#)); then printf ' 10 \r\n'; else printf ' 0 \r\n'; fi
+    done
+  done >"$WORK/DATA1C.VHQ"
+}
+
 # Starts the program in an 80 x 25 pane (or the given size) in the work directory. A wrapper
 # records its pid, its exit status and the tty modes it left behind, then hands the pane to a
 # shell whose prompt is "e2e$ " (and which reads no start-up file).

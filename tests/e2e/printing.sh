@@ -6,16 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
 mode=$2
 WriteConfig COLOR N
 
-# Data set 1: one stock at 10 in every week, dates 01/01 to 02/29 as the weeks' numbers.
-for ((w = 1; w <= 60; w++)); do printf '%02d/%02d\r\n' $(((w - 1) / 30 + 1)) $(((w - 1) % 30 + 1)); done >"$WORK/DATA1A.VHQ"
-{
-  printf 'ACME\r\n'
-  for ((s = 2; s <= 30; s++)); do printf '.\r\n'; done
-} >"$WORK/DATA1B.VHQ"
-for ((w = 1; w <= 60; w++)); do
-  printf ' 10 \r\n'
-  for ((s = 2; s <= 30; s++)); do printf ' 0 \r\n'; done
-done >"$WORK/DATA1C.VHQ"
+WriteSteadyDataSet ACME
 
 case $mode in
   file) export QUOTARY_PRINTER="$WORK/paper.txt" ;;
