@@ -36,8 +36,7 @@ Offer AskDataSet(App& app, int n) {
   UsePen(app, {15, 4});
   WriteLineAt(app, row, FrameCol, std::string(1, FullBlock) + "   " + app.config.DataSetDescription(n));
   WriteAt(app, row, 57, "(Y/[N])?");
-  app.screen().Locate(row, 66);
-  const std::string answer = AskText(app);
+  const std::string answer = AskText(app, Prompt{.at = {row, 66}, .pen = {15, 4}});
   if (IsYes(answer)) return Offer::Load;
   if (answer.empty() || answer == "N" || answer == "n") return Offer::Next;
   return Offer::Leave;

@@ -232,12 +232,10 @@ bool RequireLoadedDataSet(App& app) {
 void LoadAnotherNotice(App& app) {
   ClearToBlack(app);
   UsePen(app, {14, 0});
-  app.screen().Locate(5, 1);
-  for (std::string_view line : {"Your default directory must contain your data files.", "",
-                                "Press any key when you are ready to go to the data set loading menu.", "",
-                                "The last data set used and/or saved was:"}) {
-    app.screen().WriteLine(line);
-  }
+  WriteLinesAt(app, 5, 1,
+               {"Your default directory must contain your data files.", "",
+                "Press any key when you are ready to go to the data set loading menu.", "",
+                "The last data set used and/or saved was:"});
   UsePen(app, AnswerPen);
   WriteAt(app, 9, 42, app.data.ActiveDataSet);
   WaitForAnyKey(app);
