@@ -91,10 +91,8 @@ RefusalColumns RefusalColumnsOf(DateRule rule) {
   return {1, 1};
 }
 
-void ShowWeekDates(App& app) { ShowWeekDates(app, FirstTitle, FirstQuestion); }
-
-void ShowWeekDates(App& app, std::string_view title, std::string_view question) {
-  if (!ListDatesAndAsk(app, title, question)) return;
+void ShowWeekDates(App& app) {
+  if (!ListDatesAndAsk(app, FirstTitle, FirstQuestion)) return;
   while (EnterWeekDates(app) && ListDatesAndAsk(app, AgainTitle, AgainQuestion)) {
   }
 }
