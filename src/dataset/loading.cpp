@@ -53,6 +53,21 @@ void LoadDataSet(App& app, int n) {
 
 }  // namespace
 
+void LoadAnotherNotice(App& app) {
+  ClearToBlack(app);
+  UsePen(app, {14, 0});
+  WriteLinesAt(app, 5, 1,
+               {"Your default directory must contain your data files.", "",
+                "Press any key when you are ready to go to the data set loading menu.", "",
+                "The last data set used and/or saved was:"});
+  UsePen(app, AnswerPen);
+  WriteAt(app, 9, 42, app.data.ActiveDataSet);
+  WaitForAnyKey(app);
+  ClearScreen(app);
+  LoadDataFiles(app);
+  ClearToBlack(app);
+}
+
 void LoadDataFiles(App& app) {
   RunArmed(app, TrapHandler::DataFilesTrap, [&] { DataSetLoadingMenu(app); });
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "dataset/loading.hpp"
 #include "store/data_set_files.hpp"
 #include "ui/ask.hpp"
 #include "ui/traps.hpp"
@@ -46,6 +47,18 @@ bool ConfirmOtherDataSet(App& app, const std::string& chosen) {
 }
 
 }  // namespace
+
+void SaveDataSet(App& app, AfterSave then) {
+  switch (ChooseSaveDataSet(app, then)) {
+    case AfterSave::MainMenu:
+      return;
+    case AfterSave::LoadAnotherNotice:
+      LoadAnotherNotice(app);
+      return;
+    case AfterSave::EndProgram:
+      EndProgram(app);
+  }
+}
 
 AfterSave ChooseSaveDataSet(App& app, AfterSave then) {
   for (;;) {

@@ -23,19 +23,6 @@
 namespace vhq {
 namespace {
 
-// Saving, then what the chosen row says follows it.
-void SaveDataSet(App& app, AfterSave then) {
-  switch (ChooseSaveDataSet(app, then)) {
-    case AfterSave::MainMenu:
-      return;
-    case AfterSave::LoadAnotherNotice:
-      LoadAnotherNotice(app);
-      return;
-    case AfterSave::EndProgram:
-      EndProgram(app);
-  }
-}
-
 void QuitAtOnce(App& app) { EndProgram(app); }
 
 // One choice of a sub-menu: its key, its label in the box, whether it needs a loaded data set,
@@ -227,27 +214,6 @@ bool RequireLoadedDataSet(App& app) {
   WaitForAnyKey(app);
   UsePen(app, BlackPen);
   return false;
-}
-
-void LoadAnotherNotice(App& app) {
-  ClearToBlack(app);
-  UsePen(app, {14, 0});
-  WriteLinesAt(app, 5, 1,
-               {"Your default directory must contain your data files.", "",
-                "Press any key when you are ready to go to the data set loading menu.", "",
-                "The last data set used and/or saved was:"});
-  UsePen(app, AnswerPen);
-  WriteAt(app, 9, 42, app.data.ActiveDataSet);
-  WaitForAnyKey(app);
-  ClearScreen(app);
-  LoadDataFiles(app);
-  ClearToBlack(app);
-}
-
-void EndProgram(App& app) {
-  ClearToBlack(app);
-  UsePen(app, Steady(7, 0));
-  throw ProgramEnd();
 }
 
 void RunMainMenu(App& app) {
