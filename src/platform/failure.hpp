@@ -6,7 +6,7 @@
 
 namespace vhq {
 
-enum class Device { Files, Disk, Printer, Graphics, Shell, Keyboard };
+enum class Device { Files, Disk, Printer, Graphics, Shell };
 
 class DeviceFailure : public std::runtime_error {
  public:
@@ -15,13 +15,9 @@ class DeviceFailure : public std::runtime_error {
 };
 
 // Thrown to end the program: a quit choice, a configuration failure, or keyboard input that
-// ran out (a closed terminal or the end of a test script).
-class ProgramEnd : public std::exception {
- public:
-  ProgramEnd() = default;
-  explicit ProgramEnd(int status) : exitStatus(status) {}
-  const char* what() const noexcept override { return "program end"; }
-
+// ran out (a closed terminal or the end of a test script). It is no std::exception, so the
+// handlers that catch failures let it pass on its way to main.
+struct ProgramEnd {
   // What the program tells its caller: 0 for an end the user chose, non-zero when it could not
   // do its work (no configuration).
   int exitStatus = 0;
