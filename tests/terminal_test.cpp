@@ -114,6 +114,19 @@ TEST(TerminalKeys, KeyCodes) {
   EXPECT_EQ(KeyFromCode(KEY_RESIZE), std::nullopt);
 }
 
+TEST(TerminalTitle, FromTheDescriptionOrTheXtermFamily) {
+  const TitleCodes xterm{"\033]2;", "\007", "\033[22;0t", "\033[23;0t"};
+  EXPECT_EQ(TitleCodesFor("xterm-256color", nullptr, nullptr), xterm);
+  EXPECT_EQ(TitleCodesFor("st", nullptr, ""), xterm);
+  // The description's own sequences win; the family still keeps the old title.
+  EXPECT_EQ(TitleCodesFor("tmux-256color", "\033]0;", "\007"),
+            (TitleCodes{"\033]0;", "\007", "\033[22;0t", "\033[23;0t"}));
+  EXPECT_EQ(TitleCodesFor("sun-color", "\033]l", "\033\\"), (TitleCodes{"\033]l", "\033\\", "", ""}));
+  // The console and unknown terminals would show the sequence as text.
+  EXPECT_EQ(TitleCodesFor("linux", nullptr, nullptr), TitleCodes{});
+  EXPECT_EQ(TitleCodesFor("", nullptr, nullptr), TitleCodes{});
+}
+
 TEST(TerminalEnlargeRequest, NamesBothSizesAndFitsTheTerminal) {
   const auto wide = EnlargeRequest(79, 25);
   ASSERT_EQ(wide.size(), 1u);

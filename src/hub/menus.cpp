@@ -149,6 +149,7 @@ const Choice* FindChoice(const SubMenuRow& menu, std::string_view answer, bool n
 }
 
 void DrawStatusLine(App& app) {
+  app.screen().SetTitle(WindowTitle(app.data));
   UsePen(app, {11, 0});
   WriteLineAt(app, 1, 1, "CURRENTLY USING DATA SET: ");
   const std::string& mode = app.config.ColorMode();
@@ -219,6 +220,12 @@ bool RequireLoadedDataSet(App& app) {
   WaitForAnyKey(app);
   UsePen(app, BlackPen);
   return false;
+}
+
+std::string WindowTitle(const DataSet& data) {
+  std::string title = "The Varn Holbek Quotary";
+  if (data.IsLoaded()) title += " - data set " + data.ActiveDataSet;
+  return title;
 }
 
 void RunMainMenu(App& app) {

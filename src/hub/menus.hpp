@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ui/app.hpp"
 
 namespace vhq {
@@ -17,5 +19,7 @@ void DrawSubMenu(App& app, int n);
 // True when a data set is loaded; otherwise shows the notice and returns false, and the
 // chosen activity does not run.
 bool RequireLoadedDataSet(App& app);
+// The terminal window's title: the program, and the data set in use once one is loaded.
+std::string WindowTitle(const DataSet& data);
 
 }  // namespace vhq

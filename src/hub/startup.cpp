@@ -42,6 +42,7 @@ void RunStartup(App& app) {
   UsePen(app, Steady(7, 0));
   ClearScreen(app);
   app.data.ActiveDataSet = NotLoadedNotice;
+  app.screen().SetTitle(WindowTitle(app.data));
   app.ErrorTrap = TrapHandler::ConfigTrap;
   try {
     ReadConfiguration(app);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vhq {
 
@@ -40,6 +41,9 @@ class ScreenModel {
   void Clear();
   void SetCursorVisible(bool visible) { cursorVisible_ = visible; }
   bool CursorVisible() const { return cursorVisible_; }
+  // The title of the terminal's window (code page 437), shown where the terminal has one.
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  const std::string& Title() const { return title_; }
 
   // Where the next character goes (row 26 never shows: writing there scrolls first).
   int CursorRow() const { return pendingWrap_ ? row_ + 1 : row_; }
@@ -68,6 +72,7 @@ class ScreenModel {
   int fg_ = 7;
   int bg_ = 0;
   bool cursorVisible_ = false;
+  std::string title_;
 };
 
 }  // namespace vhq

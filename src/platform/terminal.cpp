@@ -239,10 +239,23 @@ void AppendCapability(const char* name) {
   resetLength += length;
 }
 
-// What endwin sends, prepared while it is safe to ask terminfo.
-void PrepareResetSequence() {
+void AppendToReset(std::string_view text) {
+  if (resetLength + text.size() >= sizeof resetSequence) return;
+  std::memcpy(resetSequence + resetLength, text.data(), text.size());
+  resetLength += text.size();
+}
+
+// What endwin sends, prepared while it is safe to ask terminfo, and the window's own title.
+void PrepareResetSequence(std::string_view restoreTitle) {
   resetLength = 0;
   for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
+  AppendToReset(restoreTitle);
+}
+
+// A terminfo string capability, or nothing.
+const char* Capability(const char* name) {
+  const char* value = ::tigetstr(name);
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 void UseUnicodeLocale() {
@@ -266,11 +279,37 @@ void WriteAll(const std::string& text) {
 
 bool TerminalTooSmall() { return ::getmaxy(stdscr) < ScreenModel::Rows || ::getmaxx(stdscr) < ScreenModel::Cols; }
 
+constexpr wint_t CtrlZ = 0x1A;
+
 // Consecutive polls that found input curses could not turn into anything: a terminal that
 // reports readable without ever delivering is a closed one.
 constexpr int kFruitlessReadsLimit = 100;
 
 }  // namespace
+
+TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl) {
+  // Terminals of the xterm family take a title, and keep the one they had on a stack of their own.
+  static constexpr std::string_view XtermFamily[] = {"xterm", "rxvt",    "screen", "tmux",    "alacritty", "kitty",
+                                                     "foot",  "wezterm", "vte",    "konsole", "putty",     "st-"};
+  bool family = term == "st";
+  for (std::string_view prefix : XtermFamily) family = family || term.starts_with(prefix);
+  auto given = [](const char* capability) { return capability != nullptr && *capability != '\0'; };
+  TitleCodes codes;
+  if (given(tsl) && given(fsl)) {
+    codes.start = tsl;
+    codes.end = fsl;
+  } else if (family) {
+    codes.start = "\033]2;";
+    codes.end = "\007";
+  } else {
+    return codes;
+  }
+  if (family) {
+    codes.save = "\033[22;0t";
+    codes.restore = "\033[23;0t";
+  }
+  return codes;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The terminal.
@@ -288,9 +327,12 @@ Terminal::Terminal(const ScreenModel& model) : model_(model) {
     const char* type = std::getenv("TERM");
     throw std::runtime_error(std::string("The terminal type \"") + (type ? type : "") + "\" is not known.");
   }
-  PrepareResetSequence();
+  const char* type = std::getenv("TERM");
+  titleCodes_ = TitleCodesFor(type ? type : "", Capability("tsl"), Capability("fsl"));
+  PrepareResetSequence(titleCodes_.restore);
   active_ = true;
   cursesShown = 1;
+  SaveTitle();
   // Raw mode: Ctrl-C arrives as a key instead of ending the program, so a week typed in but not
   // yet saved cannot be thrown away by accident. It ends a wait for any key like every other key
   // and is ignored in typed answers; the program ends only through its own menus.
@@ -318,6 +360,7 @@ Terminal::Terminal(const ScreenModel& model) : model_(model) {
 
 Terminal::~Terminal() {
   if (active_) ::endwin();
+  RestoreTitle();
   active_ = false;
   cursesShown = 0;
   if (curses_ != nullptr) ::delscreen(curses_);
@@ -391,9 +434,31 @@ void Terminal::Render() {
   if (!active_) return;
   if (TerminalTooSmall()) {
     RenderEnlargeRequest(::getmaxx(stdscr), ::getmaxy(stdscr));
-    return;
+  } else {
+    RenderModel();
   }
-  RenderModel();
+  ShowTitle();
+}
+
+void Terminal::ShowTitle() {
+  if (titleCodes_.start.empty() || model_.Title().empty() || shownTitle_ == model_.Title()) return;
+  shownTitle_ = model_.Title();
+  // The title is shown as glyphs like any other text, so no byte of it can end the sequence.
+  WriteAll(titleCodes_.start + Cp437ToUtf8(model_.Title()) + titleCodes_.end);
+}
+
+void Terminal::SaveTitle() {
+  shownTitle_.reset();
+  if (titleSaved_ || titleCodes_.save.empty()) return;
+  WriteAll(titleCodes_.save);
+  titleSaved_ = true;
+}
+
+void Terminal::RestoreTitle() {
+  shownTitle_.reset();
+  if (!titleSaved_) return;
+  WriteAll(titleCodes_.restore);
+  titleSaved_ = false;
 }
 
 void Terminal::FollowTerminalSize() {
@@ -417,6 +482,11 @@ std::optional<Key> Terminal::NextKey(int timeoutMs) {
     const int status = ::wget_wch(stdscr, &typed);
     if (status == KEY_CODE_YES && typed == KEY_RESIZE) {
       FollowTerminalSize();
+      continue;
+    }
+    // The terminal is raw, so Ctrl-Z arrives as a key rather than stopping the program.
+    if (status == OK && typed == CtrlZ) {
+      SuspendToShell();
       continue;
     }
     if (status != ERR) {
@@ -476,6 +546,7 @@ void Terminal::Suspend() {
   ::endwin();
   active_ = false;
   cursesShown = 0;
+  RestoreTitle();
 }
 
 void Terminal::Resume() {
@@ -483,8 +554,24 @@ void Terminal::Resume() {
   ::reset_prog_mode();
   active_ = true;
   cursesShown = 1;
+  SaveTitle();
   FollowTerminalSize();
   Render();
+}
+
+void Terminal::SuspendToShell() {
+  Suspend();
+  // Stopped with the default action, as the shell's job control expects. Where no shell could
+  // ever continue the program (its process group is orphaned), the system does not stop it at
+  // all, and the screen simply comes back.
+  struct sigaction stop {};
+  struct sigaction previous {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &previous);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &previous, nullptr);
+  Resume();
 }
 
 void Terminal::HandOver() {
@@ -500,6 +587,7 @@ void Terminal::Finish() {
   cursesShown = 0;
   ::delscreen(curses_);
   curses_ = nullptr;
+  RestoreTitle();
   WriteAll(NormalScreenText(model_));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.hpp"
@@ -51,6 +52,18 @@ std::optional<Key> KeyFromCode(int keyCode);
 // into lines no wider than `width`.
 std::vector<std::string> EnlargeRequest(int width, int height);
 
+// How a terminal of the type `term` is given a window title: the text goes between `start` and
+// `end`; `save` and `restore` keep the title it had and put it back. Empty where the terminal
+// has no title we know of. `tsl` and `fsl` are its description's own sequences, if any.
+struct TitleCodes {
+  std::string start;
+  std::string end;
+  std::string save;
+  std::string restore;
+  bool operator==(const TitleCodes&) const = default;
+};
+TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl);
+
 // What stays on the normal screen when the program leaves it: a clear-screen sequence, then rows
 // 1 to the last row with visible text, as UTF-8 lines, so that the shell prompt follows below
 // them (at the top of a blank screen when nothing is visible). Plain text, or with the colours
@@ -79,12 +92,19 @@ class Terminal : public Keyboard, public TerminalHandOver {
 
   // Gives the terminal back for good, leaving the model's text on the normal screen.
   void Finish();
+  // Ctrl-Z: gives the terminal back and stops the program the way the shell's job control
+  // expects; when the shell continues it, takes the terminal again and draws the screen afresh.
+  void SuspendToShell();
 
  private:
   void Render();
   void RenderModel();
   void RenderEnlargeRequest(int width, int height);
   void PutCell(int row, int col, const Cell& cell);
+  // The model's title on the window, and the window's own title kept aside or put back.
+  void ShowTitle();
+  void SaveTitle();
+  void RestoreTitle();
   short PairFor(int fg, int bg);
   void FollowTerminalSize();
   // The next key delivered within `timeoutMs` (negative: no limit), resizes handled on the way.
@@ -99,6 +119,9 @@ class Terminal : public Keyboard, public TerminalHandOver {
   short nextPair_ = 1;
   std::array<std::array<Cell, ScreenModel::Cols>, ScreenModel::Rows> shown_{};
   bool shownValid_ = false;
+  TitleCodes titleCodes_;
+  bool titleSaved_ = false;
+  std::optional<std::string> shownTitle_;
   bool tooSmall_ = false;
   std::optional<Key> waiting_;
 };
