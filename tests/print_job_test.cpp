@@ -104,7 +104,8 @@ TEST(PrinterDestination, FromTheSettings) {
 }
 
 TEST(PrinterBytes, UnicodeForSpoolersWithPageBreaksKept) {
-  EXPECT_EQ(JobInUtf8("M\x81ller \xB0\x01\tx\r\n=\f\r\n"), "M\xC3\xBCller \xE2\x96\x91\xE2\x98\xBA\tx\r\n=\f\r\n");
+  EXPECT_EQ(JobInUtf8("M\x81ller \xB0\x01\tx\r\n=\f\r\n"),
+            "M\xC3\xBCller \xE2\x96\x91\xE2\x98\xBA\xE2\x97\x8Bx\r\n=\f\r\n");
   struct Case {
     std::string_view job;
     std::string_view sent;

@@ -153,7 +153,7 @@ std::string JobInUtf8(std::string_view cp437Job) {
   std::string out;
   out.reserve(cp437Job.size());
   for (char ch : cp437Job) {
-    if (ch == '\r' || ch == '\n' || ch == '\f' || ch == '\t') {
+    if (ch == '\r' || ch == '\n' || ch == '\f') {
       out += ch;
     } else {
       AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(ch)));

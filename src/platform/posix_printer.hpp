@@ -41,8 +41,8 @@ struct PrinterDestination {
 // The destination for the settings (nullptr: not set) given whether "lp" is on the PATH.
 PrinterDestination PrinterDestinationFor(const char* setting, bool lpOnPath, const char* charsetSetting = nullptr);
 
-// A code page 437 job in UTF-8: line ends, form feeds and tabs stay what they are, every other
-// byte becomes the character the screen shows for it.
+// A code page 437 job in UTF-8: line ends and form feeds stay what they are, every other byte
+// becomes the character the screen shows for it (a tab in a name, too).
 std::string JobInUtf8(std::string_view cp437Job);
 // The job without the line ends that follow its last form feed, when nothing else does.
 std::string_view WithoutTrailingPage(std::string_view job);
