@@ -113,6 +113,19 @@ TEST_F(PosixShellTest, EmptyComspecFallsBackToAShell) {
   EXPECT_EQ(InteractiveShellProgram(), "/opt/shell");
 }
 
+TEST(VisitEnvironment, TeachesEXITAndKeepsTheUsersStartFiles) {
+  char path[] = "PATH=/bin";
+  char env[] = "ENV=/home/ann/.shrc";
+  char oldFunction[] = "BASH_FUNC_EXIT%%=() {  echo stale\n}";
+  char* inherited[] = {path, env, oldFunction, nullptr};
+  EXPECT_EQ(VisitEnvironment(inherited, "/tmp/v"),
+            (std::vector<std::string>{"PATH=/bin", "ENV=/tmp/v/exit.sh", "QUOTARY_USER_ENV=/home/ann/.shrc",
+                                      "ZDOTDIR=/tmp/v", "BASH_FUNC_EXIT%%=() {  exit \"$@\"\n}"}));
+  // Without start files the environment goes on as it is.
+  EXPECT_EQ(VisitEnvironment(inherited, ""),
+            (std::vector<std::string>{"PATH=/bin", "ENV=/home/ann/.shrc", "BASH_FUNC_EXIT%%=() {  echo stale\n}"}));
+}
+
 TEST_F(PosixShellTest, DirectoryIsRecordedAndRestored) {
   const std::string here = shell_.CurrentDirectory();
   EXPECT_EQ(fs::path(here), fs::canonical(dir_));

@@ -38,6 +38,8 @@ unset QUOTARY_USER_ZDOTDIR
 if [[ -r "${ZDOTDIR:-$HOME}/.zshenv" ]]; then . "${ZDOTDIR:-$HOME}/.zshenv"; fi
 )";
 constexpr const char* BashExitFunction = "BASH_FUNC_EXIT%%=() {  exit \"$@\"\n}";
+constexpr const char* PosixStartFileName = "/exit.sh";
+constexpr const char* ZshStartFileName = "/.zshenv";
 
 // The start-up files of one visit, in a private temporary folder that goes with the visit.
 class VisitStartFiles {
@@ -55,8 +57,8 @@ class VisitStartFiles {
 
   // Empty when the files could not be written; EXIT is then unknown, and exit still works.
   const std::string& Folder() const { return folder_; }
-  std::string PosixFile() const { return folder_ + "/exit.sh"; }
-  std::string ZshFile() const { return folder_ + "/.zshenv"; }
+  std::string PosixFile() const { return folder_ + PosixStartFileName; }
+  std::string ZshFile() const { return folder_ + ZshStartFileName; }
 
  private:
   static std::string EnvironmentValueOr(const char* name, const char* otherwise) {
@@ -167,7 +169,7 @@ std::vector<std::string> VisitEnvironment(char* const* inherited, const std::str
     }
   }
   if (startFiles.empty()) return environment;
-  environment.push_back("ENV=" + startFiles + "/exit.sh");
+  environment.push_back("ENV=" + startFiles + PosixStartFileName);
   if (userEnv) environment.push_back("QUOTARY_USER_ENV=" + *userEnv);
   environment.push_back("ZDOTDIR=" + startFiles);
   if (userZdotdir) environment.push_back("QUOTARY_USER_ZDOTDIR=" + *userZdotdir);
