@@ -244,7 +244,7 @@ class ScreenAtPauses : public Keyboard {
 TEST(Walkthrough, ReplaysTheWayToTheLoadingMenu) {
   ScriptedApp run;
   ScreenAtPauses pauses(run.keys, run.screen);
-  App app(Devices{run.screen, pauses, run.files, run.shell, run.printer});
+  App app(Devices{run.screen, pauses, run.files, run.shell, run.printer, run.graphics});
   app.config.line[1] = "COLOR";
   app.config.line[6] = "My stocks";
   for (int n = 2; n <= 7; ++n) app.config.line[5 + n] = std::string(UnusedDataSetDescription);
