@@ -1,8 +1,9 @@
 #pragma once
-// Golden files under tests/golden/: whole screens (text, then colour runs), pictures of the
-// graphics screen and the bytes that show it. Run the tests with QUOTARY_UPDATE_GOLDEN=1 to
-// write missing or changed files, then review them with `git diff tests/golden` before
-// committing (tests/update-golden does both).
+// Golden files under tests/golden/: whole screens (text, then colour runs, in NAME.txt), print
+// jobs (their exact bytes, in NAME.prn) and pictures of the graphics screen (NAME.png, compared
+// pixel for pixel by colour). Run the tests with QUOTARY_UPDATE_GOLDEN=1 to write
+// missing or changed files, then review them with `git diff tests/golden` before committing
+// (tests/update-golden does both).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "platform/screen_model.hpp"
 
 namespace vhq::testing {
+
+inline std::string GoldenText(const ScreenModel& screen) { return screen.Dump() + "--\n" + screen.DumpColors(); }
 
 inline std::string GoldenPath(const std::string& fileName) { return std::string(GOLDEN_DIR) + "/" + fileName; }
 
@@ -34,18 +37,21 @@ inline bool UpdateGolden(const std::string& fileName, const std::string& actual)
   return true;
 }
 
-inline void ExpectGoldenFile(const std::string& fileName, const std::string& actual) {
+inline void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
   if (ReadGolden(fileName) == actual || UpdateGolden(fileName, actual)) return;
-  ADD_FAILURE() << GoldenPath(fileName) << " differs (QUOTARY_UPDATE_GOLDEN=1 rewrites it)\nactual:\n" << actual;
+  ADD_FAILURE() << "output differs from " << GoldenPath(fileName) << " (QUOTARY_UPDATE_GOLDEN=1 rewrites it)\nactual:\n"
+                << actual;
 }
-
-inline std::string GoldenText(const ScreenModel& screen) { return screen.Dump() + "--\n" + screen.DumpColors(); }
 
 inline void ExpectGoldenScreen(const ScreenModel& screen, const std::string& name) {
-  ExpectGoldenFile(name + ".txt", GoldenText(screen));
+  ExpectGoldenFile(GoldenText(screen), name + ".txt");
 }
 
-// A picture compared pixel for pixel, by colour, with tests/golden/<name>.png.
+inline void ExpectGoldenPrintJob(const std::string& job, const std::string& name) {
+  ExpectGoldenFile(job, name + ".prn");
+}
+
+// A picture compared pixel for pixel, by colour, with tests/golden/NAME.png.
 inline void ExpectGoldenImage(const IndexedImage& image, const std::string& name) {
   const std::string fileName = name + ".png";
   const std::optional<std::string> golden = ReadGolden(fileName);
@@ -61,7 +67,7 @@ inline void ExpectGoldenImage(const IndexedImage& image, const std::string& name
     where = ": " + std::to_string(differing) + " pixels, the first at x " + std::to_string(first % actual.width) +
             ", y " + std::to_string(first / actual.width);
   }
-  ADD_FAILURE() << GoldenPath(fileName) << " differs" << where << " (QUOTARY_UPDATE_GOLDEN=1 rewrites it)";
+  ADD_FAILURE() << "picture differs from " << GoldenPath(fileName) << where << " (QUOTARY_UPDATE_GOLDEN=1 rewrites it)";
 }
 
 }  // namespace vhq::testing

@@ -48,8 +48,8 @@ TEST(CharacterPicture, TextShowsAsItselfPixelsAsBrailleInTheirMostFrequentColour
 }
 
 TEST(CharacterPicture, OfTheFixtureGraph) {
-  ExpectGoldenFile("graph_picture.txt",
-                   DumpCharacterPicture(CharacterPictureOf(FixtureGraph(GraphicsMode::SixteenColour, true))));
+  ExpectGoldenFile(DumpCharacterPicture(CharacterPictureOf(FixtureGraph(GraphicsMode::SixteenColour, true))),
+                   "graph_picture.txt");
 }
 
 TEST(CharacterPicture, TerminalBytesPlaceEachRowAndChangeColourOnlyForVisibleCells) {
@@ -63,7 +63,7 @@ TEST(CharacterPicture, TerminalBytesPlaceEachRowAndChangeColourOnlyForVisibleCel
 }
 
 TEST(Sixel, OfTheFixtureGraph) {
-  ExpectGoldenFile("graph.sixel", EncodeSixel(FixtureGraph(GraphicsMode::SixteenColour, true), 10, 20, 24));
+  ExpectGoldenFile(EncodeSixel(FixtureGraph(GraphicsMode::SixteenColour, true), 10, 20, 24), "graph.sixel");
 }
 
 TEST(Sixel, AThinLineSurvivesShrinking) {
@@ -78,7 +78,7 @@ TEST(Sixel, AThinLineSurvivesShrinking) {
 
 TEST(Kitty, OfTheFixtureGraph) {
   const Framebuffer screen = FixtureGraph(GraphicsMode::TwoColour, false);
-  ExpectGoldenFile("graph.kitty", EncodeKitty(EncodePng(ImageOf(screen)), 80, 25));
+  ExpectGoldenFile(EncodeKitty(EncodePng(ImageOf(screen)), 80, 25), "graph.kitty");
 }
 
 TEST(Kitty, LongImagesGoInChunksTheLastEndingTheTransfer) {

@@ -6,6 +6,7 @@
 #include "core/data_files.hpp"
 #include "platform/files.hpp"
 #include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {
@@ -13,28 +14,24 @@ namespace {
 // The name of a file on drive A:, "A:DATA1A.VHQ".
 std::string OnDriveA(const std::string& name) { return std::string(DriveA) + name; }
 
+constexpr Item DataDiskPanel[] = {
+    Box{.row = 1, .col = 1, .width = 80, .height = 9, .pen = {7, 1}, .shade = Shade::Medium},
+    Text{3, 6, {15, 1}, "To initialize a new data disk, you must first insert a blank formatted"},
+    Text{5, 6, {15, 1}, "disk in drive A:\\.  At the prompt below type the word INITIAL and then"},
+    Text{7, 6, {15, 1}, "press [ENTER].  If you want to stop now, just press [ENTER] below."},
+};
+
 bool AskToGoOn(App& app) {
   ClearToBlack(app);
-  UseColor(app, 7, 1);
-  ShadeBox(app, 1, 1, 80, 9, Shade::Medium);
-  UseColor(app, 15, 1);
-  WriteAt(app, 3, 6, "To initialize a new data disk, you must first insert a blank formatted");
-  WriteAt(app, 5, 6, "disk in drive A:\\.  At the prompt below type the word INITIAL and then");
-  WriteAt(app, 7, 6, "press [ENTER].  If you want to stop now, just press [ENTER] below.");
-  SetColor(app, 15, 0);
-  app.screen().Locate(11, 1);
-  const std::string word = AskText(app, "Enter INITIAL or press [ENTER] to quit: ");
+  Draw(app, DataDiskPanel);
+  const std::string word =
+      AskText(app, Prompt{.at = {11, 1}, .pen = AnswerPen, .text = "Enter INITIAL or press [ENTER] to quit: "});
   if (word != "INITIAL" && word != "initial") return false;
-  UseColor(app, 12, 0);
-  app.screen().Locate(12, 1);
-  for (std::string_view line :
-       {"", "THIS FUNCTION SETS ALL DATA TO ZERO ON DRIVE A:\\. ", "", "ARE YOU SURE YOU WANT TO CONTINUE (Y/[N])?"}) {
-    app.screen().WriteLine(line);
-  }
-  SetColor(app, 15, 0);
-  app.screen().Locate(15, 44);
-  const std::string answer = AskText(app);
-  return answer == "Y" || answer == "y";
+  UsePen(app, {12, 0});
+  WriteLinesAt(
+      app, 12, 1,
+      {"", "THIS FUNCTION SETS ALL DATA TO ZERO ON DRIVE A:\\. ", "", "ARE YOU SURE YOU WANT TO CONTINUE (Y/[N])?"});
+  return IsYes(AskText(app, Prompt{.at = {15, 44}, .pen = AnswerPen}));
 }
 
 // The same content into one file of each of the seven data sets, all open at once. The group
@@ -50,10 +47,14 @@ void WriteGroup(FileSystem& files, std::string (*fileName)(int), const std::stri
 
 }  // namespace
 
+void InitialiseFiles(App& app) {
+  RunArmed(app, TrapHandler::DiskTrap, [&] { InitialiseDataDisk(app); });
+}
+
 void InitialiseDataDisk(App& app) {
   if (!AskToGoOn(app)) return;
   BusyNotice(app, 23, 61, "Working...");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   DataSet& data = app.data;
   data.ActiveDataSet = "A";
 
@@ -66,9 +67,9 @@ void InitialiseDataDisk(App& app) {
   WriteGroup(files, QuotesFileName, QuotesFileContent(blank.QuoteGrid));
 
   WriteAt(app, 23, 61, std::string(10, ' '));
-  UseColor(app, 13, 0);
+  UsePen(app, {13, 0});
   WriteAt(app, 17, 1, "We are finished creating the new data sets.");
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   WriteAt(app, 23, 27, "Press any key to continue");
   WaitForAnyKey(app);
 }

@@ -8,19 +8,18 @@
 namespace vhq {
 namespace {
 
+constexpr Item ShellBanner[] = {
+    Text{1, 1, AnswerPen, "The"},
+    Text{2, 1, {28, 0}, "Varn"},
+    Text{3, 1, {10, 0}, "Holbek"},
+    Text{4, 1, AnswerPen, "Quotary"},
+    Text{7, 1, {3, 0}, "Type EXIT and press [ENTER] to restart the program."},
+};
+
 void DrawShellBanner(App& app) {
   ClearToBlack(app);
-  SetColor(app, 15, 0);
-  WriteAt(app, 1, 1, "The");
-  UseColor(app, 28, 0);
-  WriteAt(app, 2, 1, "Varn");
-  UseColor(app, 10, 0);
-  WriteAt(app, 3, 1, "Holbek");
-  SetColor(app, 15, 0);
-  WriteAt(app, 4, 1, "Quotary");
-  UseColor(app, 3, 0);
-  WriteAt(app, 7, 1, "Type EXIT and press [ENTER] to restart the program.");
-  SetColor(app, 7, 0);
+  Draw(app, ShellBanner);
+  UsePen(app, Steady(7, 0));
   app.screen().Locate(8, 1);
 }
 
