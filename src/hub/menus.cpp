@@ -15,6 +15,7 @@
 #include "entry/quote_editor.hpp"
 #include "entry/week_dates.hpp"
 #include "entry/weekly_update.hpp"
+#include "graph/stock_graph.hpp"
 #include "hub/dos_shell.hpp"
 #include "platform/failure.hpp"
 #include "ui/ask.hpp"
@@ -91,8 +92,8 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .blanksAtRow12 = 22,
      .box = {.row = 12, .col = 24, .width = 33, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ GRAPHS ]"},
      .choices = {{
-         {.key = "1", .label = "(1) View a stock graph", .run = nullptr},
-         {.key = "2", .label = "(2) Print a stock graph", .run = nullptr},
+         {.key = "1", .label = "(1) View a stock graph", .run = [](App& app) { StockGraph(app, Output::Screen); }},
+         {.key = "2", .label = "(2) Print a stock graph", .run = [](App& app) { StockGraph(app, Output::Printer); }},
      }},
      .prompt = {.row = 20, .col = 24}},
     {.highlight = {.row = 4, .col = 62, .pen = Lit, .text = " 7. Utilities "},
