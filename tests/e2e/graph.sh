@@ -6,21 +6,13 @@
 #          appear on the screen;
 #   print  the two-colour graph, and the picture file GRAPH01.PNG beside the data.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/graph_data.sh" || exit 1
 mode=$2
 WriteConfig COLOR N
 # The 16-colour graphics screen with its colours.
 sed -i '2s/.*/1\r/' "$WORK/VARNHLBK.CFG"
 
-# Data set 1: ACME closes at 10 to 16 in turn, so the levels read 17, 15, 13, 11 and 9.
-for ((w = 1; w <= 60; w++)); do printf '%02d/%02d\r\n' $(((w - 1) / 30 + 1)) $(((w - 1) % 30 + 1)); done >"$WORK/DATA1A.VHQ"
-{
-  printf 'ACME\r\n'
-  for ((s = 2; s <= 30; s++)); do printf '.\r\n'; done
-} >"$WORK/DATA1B.VHQ"
-for ((w = 1; w <= 60; w++)); do
-  printf ' %d \r\n' $((10 + w % 7))
-  for ((s = 2; s <= 30; s++)); do printf ' 0 \r\n'; done
-done >"$WORK/DATA1C.VHQ"
+WriteGraphDataSet "$WORK"
 
 choice=1
 case $mode in
