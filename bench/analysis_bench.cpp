@@ -47,13 +47,12 @@ void BM_WeeklySummaryBothPages(benchmark::State& state) {
   testing::ScriptedApp s;
   s.UseColorMode("COLOR");
   FillFullDataSet(s.app.data);
-  s.app.MenuAnswer = "2";
   for (auto _ : state) {
     // The week, then a key for each page.
     s.keys.TypeLine("60");
     s.keys.Press(Key::Char(' '));
     s.keys.Press(Key::Char(' '));
-    WeeklySummary(s.app);
+    WeeklySummary(s.app, Output::Screen);
     benchmark::DoNotOptimize(s.screen.At(6, 1));
   }
 }

@@ -262,7 +262,6 @@ TEST(Walkthrough, ReplaysTheWayToTheLoadingMenu) {
   EXPECT_EQ(pauses.seen[2].RowText(12).substr(3, 22), "[ EDIT EXISTING DATA ]");
   EXPECT_EQ(pauses.seen[3].At(20, 15), (Cell{'2', 15, 0}));
   EXPECT_EQ(pauses.endedAt, (std::vector<double>{1, 2, 3, 4}));  // four one-second pauses
-  EXPECT_FALSE(app.MenuDrawOnly);
   EXPECT_EQ(app.ErrorTrap, TrapHandler::DataFilesTrap);
   EXPECT_EQ(app.data.ActiveDataSet, "1");  // the answer typed ahead went to the loading menu
 }
@@ -270,8 +269,7 @@ TEST(Walkthrough, ReplaysTheWayToTheLoadingMenu) {
 TEST(Walkthrough, AKeyEndsEachPauseEarlyAndStaysWaiting) {
   ScriptedApp run;
   run.keys.PressAfter(0.25, Key::Char('y'));
-  run.app.MenuDrawOnly = true;
-  MainMenu(run.app);
+  DrawMainMenu(run.app);
   PauseSeconds(run.app, 1);
   EXPECT_EQ(run.keys.Now(), 0.25);
   PauseSeconds(run.app, 1);

@@ -78,9 +78,8 @@ TEST(Saving, IntoTheDataSetInUseWithoutAQuestion) {
   run.LoadFixture("full", 3);
   run.app.data.StockTable[2] = "NEW NAME";
   run.app.data.QuoteGrid[30][60] = 99.5f;
-  run.app.MenuAnswer = "2";
   run.keys.TypeLine(" 3 ");
-  EXPECT_EQ(ChooseSaveDataSet(run.app), AfterSave::MainMenu);
+  EXPECT_EQ(ChooseSaveDataSet(run.app, AfterSave::MainMenu), AfterSave::MainMenu);
 
   run.ExpectSaved(3, run.app.data);
   EXPECT_FALSE(run.HasTemporaryFiles());
@@ -101,7 +100,7 @@ TEST(Saving, QuestionScreen) {
     run.screen.SetColor(7, 1);
     run.screen.Clear();
     run.keys.Type("4");  // the script ends while the answer is typed
-    EXPECT_THROW(ChooseSaveDataSet(run.app), ProgramEnd);
+    EXPECT_THROW(ChooseSaveDataSet(run.app, AfterSave::MainMenu), ProgramEnd);
     ExpectGoldenScreen(run.screen, std::string("save_question_") + (mode[0] == 'C' ? "color" : "mono"));
     EXPECT_EQ(run.Row(5), "set I show as active is data set 3.  If you need to change the disk in your");
     EXPECT_EQ(run.Row(9), "               Current working data set is: 3");
@@ -114,10 +113,9 @@ TEST(Saving, AnotherDataSetIsConfirmedFirst) {
   SavingRun run;
   run.LoadFixture("full", 3);
   run.app.data.WeekDates[60] = "12/31";
-  run.app.MenuAnswer = "3";
   run.keys.TypeLine("5");
   run.keys.Type("N");  // the script ends before Enter: the question is on the screen
-  EXPECT_THROW(ChooseSaveDataSet(run.app), ProgramEnd);
+  EXPECT_THROW(ChooseSaveDataSet(run.app, AfterSave::LoadAnotherNotice), ProgramEnd);
   ExpectGoldenScreen(run.screen, "save_are_you_sure_color");
   EXPECT_EQ(run.Row(13), "Are You Sure?");
   EXPECT_EQ(run.Row(15), "You have chosen data set 5 in which to save");
@@ -130,9 +128,8 @@ TEST(Saving, AnotherDataSetIsConfirmedFirst) {
   SavingRun again;
   again.LoadFixture("full", 3);
   again.app.data.WeekDates[60] = "12/31";
-  again.app.MenuAnswer = "3";
   for (const char* answer : {"5", "N", "5", "", "5", "OK"}) again.keys.TypeLine(answer);
-  EXPECT_EQ(ChooseSaveDataSet(again.app), AfterSave::LoadAnotherNotice);
+  EXPECT_EQ(ChooseSaveDataSet(again.app, AfterSave::LoadAnotherNotice), AfterSave::LoadAnotherNotice);
   again.ExpectSaved(5, again.app.data);
   EXPECT_EQ(again.File("DATA3A.VHQ"), FixtureFile("full", 'A'));
   EXPECT_EQ(again.app.data.ActiveDataSet, "3");
@@ -146,8 +143,7 @@ TEST(Saving, AfterADataDiskEveryDataSetIsConfirmed) {
     run.app.data.ActiveDataSet = "A";
     run.keys.TypeLine(std::to_string(n));
     run.keys.TypeLine("y");
-    run.app.MenuAnswer = "1";
-    EXPECT_EQ(ChooseSaveDataSet(run.app), AfterSave::EndProgram);
+    EXPECT_EQ(ChooseSaveDataSet(run.app, AfterSave::EndProgram), AfterSave::EndProgram);
     EXPECT_EQ(run.Row(16), "your data, but you were working with data set A.") << n;
     EXPECT_EQ(run.File(QuotesFileName(n)), QuotesFileContent(run.app.data.QuoteGrid));
   }
@@ -156,9 +152,8 @@ TEST(Saving, AfterADataDiskEveryDataSetIsConfirmed) {
 TEST(Saving, AnEmptyAnswerSavesNothing) {
   SavingRun run;
   run.app.data.ActiveDataSet = "3";
-  run.app.MenuAnswer = "1";
   run.keys.TypeLine("");
-  EXPECT_EQ(ChooseSaveDataSet(run.app), AfterSave::MainMenu);
+  EXPECT_EQ(ChooseSaveDataSet(run.app, AfterSave::EndProgram), AfterSave::MainMenu);
   EXPECT_EQ(run.files.Operations(), 0);
   EXPECT_EQ(run.app.ErrorTrap, TrapHandler::ConfigTrap);  // nothing armed
 }
@@ -168,7 +163,7 @@ TEST(Saving, OnlyTheSevenDataSetsAreTaken) {
   run.app.data.ActiveDataSet = "3";
   for (const char* answer : {"8", "0", "../x", "/tmp/x", "3.0", "03", "A", "33", "\xFA"}) run.keys.TypeLine(answer);
   run.keys.TypeLine("");
-  EXPECT_EQ(ChooseSaveDataSet(run.app), AfterSave::MainMenu);
+  EXPECT_EQ(ChooseSaveDataSet(run.app, AfterSave::MainMenu), AfterSave::MainMenu);
   EXPECT_EQ(run.files.Operations(), 0);
   EXPECT_TRUE(run.files.All().empty());
   // Each refused answer showed the question again.
@@ -177,17 +172,11 @@ TEST(Saving, OnlyTheSevenDataSetsAreTaken) {
 }
 
 TEST(Saving, WhatFollowsTheSave) {
-  const std::pair<const char*, AfterSave> cases[] = {
-      {"1", AfterSave::EndProgram},
-      {"2", AfterSave::MainMenu},
-      {"3", AfterSave::LoadAnotherNotice},
-  };
-  for (const auto& [answer, after] : cases) {
+  for (AfterSave after : {AfterSave::EndProgram, AfterSave::MainMenu, AfterSave::LoadAnotherNotice}) {
     SavingRun run;
     run.app.data.ActiveDataSet = "1";
-    run.app.MenuAnswer = answer;
     run.keys.TypeLine("1");
-    EXPECT_EQ(ChooseSaveDataSet(run.app), after) << answer;
+    EXPECT_EQ(ChooseSaveDataSet(run.app, after), after);
     EXPECT_TRUE(run.files.Exists("DATA1C.VHQ"));
   }
 }
@@ -261,11 +250,10 @@ TEST(Saving, AFailureAtAnyStepLeavesEachFileOldOrNewAndTheRetryCompletes) {
     PutFixtureDataSet(retried.files, "full", 5);
     retried.app.data = changed;
     retried.app.data.ActiveDataSet = "5";
-    retried.app.MenuAnswer = "2";
     retried.files.FailOn(step.op, step.name, 1);
     retried.keys.TypeLine("5");
     retried.keys.Press(Key::Char(' '));
-    EXPECT_EQ(ChooseSaveDataSet(retried.app), AfterSave::MainMenu) << moment;
+    EXPECT_EQ(ChooseSaveDataSet(retried.app, AfterSave::MainMenu), AfterSave::MainMenu) << moment;
     EXPECT_EQ(retried.keys.KeysLeft(), 0u) << moment;
     EXPECT_EQ(retried.Row(8), "There is no disk in drive A:\\, or the disk drive door is open.  Please") << moment;
     retried.ExpectSaved(5, retried.app.data);

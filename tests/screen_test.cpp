@@ -109,12 +109,14 @@ TEST(YesNo, DefaultsAndLetters) {
 TEST(Colors, MonochromeShowsEverythingBrightWhiteOnBlack) {
   ScriptedApp run;
   run.UseColorMode("COLOR");
-  EXPECT_EQ(PickColor(run.app, 14, 1), (ColorPair{14, 1}));
+  EXPECT_EQ(PickColor(run.app, {14, 1}), (Pen{14, 1}));
   run.UseColorMode("anything else");
-  EXPECT_EQ(PickColor(run.app, 31, 0), (ColorPair{31, 0}));
+  EXPECT_EQ(PickColor(run.app, {31, 0}), (Pen{31, 0}));
   run.UseColorMode("NO COLOR");
-  EXPECT_EQ(PickColor(run.app, 14, 1), (ColorPair{15, 0}));
-  EXPECT_EQ(PickColor(run.app, 31, 0), (ColorPair{15, 0}));
+  EXPECT_EQ(PickColor(run.app, {14, 1}), (Pen{15, 0}));
+  EXPECT_EQ(PickColor(run.app, {31, 0}), (Pen{15, 0}));
+  // A steady pen keeps its pair in both modes.
+  EXPECT_EQ(PickColor(run.app, Steady(7, 0)), (Pen{7, 0}));
   BusyNotice(run.app, 23, 61, "Working... ");
   EXPECT_EQ(run.screen.At(23, 61).fg, 15);
 }
@@ -129,9 +131,31 @@ TEST(ShadeBox, FullWidthBoxFillsConsecutiveRowsAndPaintsItsInside) {
   EXPECT_EQ(run.screen.RowText(5), std::string(80, '\xB1'));
   EXPECT_EQ(run.Row(6), "under");
   EXPECT_EQ(run.screen.At(3, 40).bg, 1);
+}
 
-  BoxTitle(run.app, 2, 1, "[ UTILITIES ]");
-  EXPECT_EQ(run.screen.RowText(2).substr(3, 13), "[ UTILITIES ]");
+TEST(Draw, AFrameOfItemsKeepsItsPlacesAndEachPenItsMonochromeRule) {
+  static constexpr Item Frame[] = {
+      Blank{.row = 1, .col = 1, .width = 5},
+      Box{.row = 2, .col = 1, .width = 20, .height = 3, .pen = {15, 3}, .shade = Shade::Light, .title = "[ T ]"},
+      Text{3, 5, Steady(12, 1), "steady"},
+      Text{4, 5, {12, 1}, "mono"},
+  };
+  for (const char* mode : {"COLOR", "NO COLOR"}) {
+    SCOPED_TRACE(mode);
+    ScriptedApp run;
+    run.UseColorMode(mode);
+    run.app.screen().SetColor(7, 4);
+    run.screen.WriteLine("xxxxxxx");
+    Draw(run.app, Frame);
+    const bool mono = std::string(mode) == "NO COLOR";
+    EXPECT_EQ(run.screen.At(1, 5), (Cell{' ', 0, 0}));
+    EXPECT_EQ(run.screen.At(1, 6).ch, 'x');
+    EXPECT_EQ(run.screen.RowText(2).substr(0, 9), "\xB0\xB0\xB0[ T ]\xB0");
+    EXPECT_EQ(run.screen.At(2, 1).bg, mono ? 0 : 3);
+    EXPECT_EQ(run.screen.At(3, 5), (Cell{'s', 12, 1}));
+    EXPECT_EQ(run.screen.At(4, 5).fg, mono ? 15 : 12);
+    EXPECT_EQ(run.screen.At(4, 5).bg, mono ? 0 : 1);
+  }
 }
 
 TEST(Keys, AnyKeyCountsAndPausesLeaveTheKeyWaiting) {

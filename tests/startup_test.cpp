@@ -136,7 +136,6 @@ TEST(Startup, OnlyACapitalNGoesStraightToTheMainMenu) {
       EXPECT_EQ(run.Row(13), "") << c.loadOnStart;
       EXPECT_EQ(run.app.ErrorTrap, TrapHandler::ConfigTrap);  // armed until an activity arms another
     }
-    EXPECT_FALSE(run.app.MenuDrawOnly);
     EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);
   }
 }

@@ -75,14 +75,8 @@ class StockSummaryTest : public ::testing::Test {
     PutStock(s.app.data, Holed, "HOLED", [](int w) { return w == 50 ? 0.0f : 10.0f; });
     s.app.data.ActiveDataSet = "1";
   }
-  void Run(const std::string& menuAnswer) {
-    s.app.MenuAnswer = menuAnswer;
-    StockSummary(s.app);
-  }
-  void RunUntilKeysRunOut(const std::string& menuAnswer) {
-    s.app.MenuAnswer = menuAnswer;
-    EXPECT_THROW(StockSummary(s.app), ProgramEnd);
-  }
+  void Run(Output output) { StockSummary(s.app, output); }
+  void RunUntilKeysRunOut(Output output) { EXPECT_THROW(StockSummary(s.app, output), ProgramEnd); }
   // The dates that start the week rows of the screen summary, from row 4 on.
   std::vector<std::string> ScreenDates() const {
     std::vector<std::string> dates;
@@ -94,7 +88,7 @@ class StockSummaryTest : public ::testing::Test {
 };
 
 TEST_F(StockSummaryTest, ChoiceListsTheSlotsInTwoColumns) {
-  RunUntilKeysRunOut("1");
+  RunUntilKeysRunOut(Output::Screen);
   ExpectGoldenScreen(s.screen, "analysis_stock_choice");
   EXPECT_EQ(s.Row(1), "Stocks on File");
   EXPECT_EQ(s.Row(3), ListRow1);
@@ -109,12 +103,12 @@ TEST_F(StockSummaryTest, ChoiceListsTheSlotsInTwoColumns) {
 
 TEST_F(StockSummaryTest, OutOfRangeRepliesRepeatTheListBelow) {
   for (const char* reply : {"31", "-2", "0.5"}) {
-    for (const char* menuAnswer : {"1", "2"}) {
-      SCOPED_TRACE(std::string(reply) + " " + menuAnswer);
+    for (Output output : {Output::Screen, Output::Printer}) {
+      SCOPED_TRACE(std::string(reply) + (output == Output::Printer ? " printer" : " screen"));
       const std::string prompt =
-          std::string(menuAnswer) == "2" ? "Enter stock number or [0] for ALL stocks:" : "Enter stock number:";
+          output == Output::Printer ? "Enter stock number or [0] for ALL stocks:" : "Enter stock number:";
       s.keys.TypeLine(reply);
-      RunUntilKeysRunOut(menuAnswer);
+      RunUntilKeysRunOut(output);
       // The list comes again below, without clearing; the screen scrolls to make room.
       EXPECT_EQ(s.Row(8), prompt + " " + reply);
       EXPECT_EQ(s.Row(9), ListRow1);
@@ -127,7 +121,7 @@ TEST_F(StockSummaryTest, OutOfRangeRepliesRepeatTheListBelow) {
 
 TEST_F(StockSummaryTest, ScreenShowsTheLastNineteenWeeks) {
   s.keys.TypeLine("2");
-  RunUntilKeysRunOut("1");
+  RunUntilKeysRunOut(Output::Screen);
   ExpectGoldenScreen(s.screen, "analysis_stock_screen");
   EXPECT_EQ(s.Row(1), "Individual summary of BOLT");
   EXPECT_EQ(s.Row(2), std::string(80, '_'));
@@ -166,7 +160,7 @@ TEST_F(StockSummaryTest, ScreenRowsForYoungHoledAndEmptyStocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
     s.keys.TypeLine(c.reply);
-    RunUntilKeysRunOut("1");
+    RunUntilKeysRunOut(Output::Screen);
     EXPECT_EQ(s.Row(1), "Individual summary of " + c.title);
     EXPECT_EQ(ScreenDates().size(), c.rows);
     EXPECT_EQ(s.Row(c.row), c.text);
@@ -177,13 +171,13 @@ TEST_F(StockSummaryTest, ScreenRowsForYoungHoledAndEmptyStocks) {
 
 TEST_F(StockSummaryTest, ScreenPathLeavesOnZeroAndRefusesReservedSlots) {
   s.keys.TypeLine("0");
-  Run("1");
+  Run(Output::Screen);
   EXPECT_EQ(s.Row(19), "Enter stock number: 0");
   EXPECT_EQ(s.Row(20), "");
 
   s.keys.TypeLine("6");
   s.keys.Press(Key::Char(' '));
-  Run("1");
+  Run(Output::Screen);
   EXPECT_EQ(s.Row(21), "This selection holds no stock or data.");
   EXPECT_EQ(s.Row(23), "Press any key to continue.");
   EXPECT_EQ(s.screen.At(21, 1).fg, 14);
@@ -194,13 +188,13 @@ TEST_F(StockSummaryTest, ScreenPathLeavesOnZeroAndRefusesReservedSlots) {
 TEST_F(StockSummaryTest, ScreenSummaryReturnsAfterAKey) {
   s.keys.TypeLine("2");
   s.keys.Press(Key::Of(Key::Kind::Arrow, 1));
-  Run("1");
+  Run(Output::Screen);
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
 
 TEST_F(StockSummaryTest, PrintsOneStockByteForByte) {
   s.keys.TypeLine("13");
-  Run("2");
+  Run(Output::Printer);
   ASSERT_EQ(s.printer.jobs.size(), 1u);
   EXPECT_EQ(s.printer.jobs[0], SmallJob("SMALL"));
   EXPECT_EQ(s.app.ErrorTrap, TrapHandler::PrinterTrap);
@@ -210,7 +204,7 @@ TEST_F(StockSummaryTest, PrintsOneStockByteForByte) {
 
 TEST_F(StockSummaryTest, PrintsTheLastFortyWeeksWithACloseOnly) {
   s.keys.TypeLine("18");  // closes in every week but 50
-  Run("2");
+  Run(Output::Printer);
   ASSERT_EQ(s.printer.jobs.size(), 1u);
   const std::string& job = s.printer.jobs[0];
   EXPECT_EQ(job.find("    05/18 "), std::string::npos);                 // week 20 is one too early
@@ -223,7 +217,7 @@ TEST_F(StockSummaryTest, PrintsTheLastFortyWeeksWithACloseOnly) {
 
   s.printer.jobs.clear();
   s.keys.TypeLine("15");  // no close at all: the frame without rows
-  Run("2");
+  Run(Output::Printer);
   ASSERT_EQ(s.printer.jobs.size(), 1u);
   EXPECT_NE(s.printer.jobs[0].find(std::string(77, '_') + "\r\n\r\n\r\n  " + std::string(77, '=') + "\f\r\n"),
             std::string::npos);
@@ -245,7 +239,7 @@ TEST_F(StockSummaryTest, AllStocksRunPrintsEachStockUpToTheFirstEmptySlot) {
   FillAllStocksSet(s.app.data);
   s.keys.TypeLine("0");
   s.keys.TypeLine(" y ");
-  Run("2");
+  Run(Output::Printer);
   EXPECT_EQ(s.Row(19), "You have chosen to printout all active reports.");
   EXPECT_EQ(s.screen.At(19, 1).fg, 12);
   EXPECT_EQ(s.Row(21), "Are you sure you want to do this (Y/[N])?  y");
@@ -260,12 +254,12 @@ TEST_F(StockSummaryTest, AllStocksRunNeedsAYes) {
   for (const char* reply : {"", "N", "yes", "Yes"}) {
     s.keys.TypeLine("0");
     s.keys.TypeLine(reply);
-    Run("2");
+    Run(Output::Printer);
   }
   EXPECT_TRUE(s.printer.jobs.empty());
   s.keys.TypeLine("0");
   s.keys.TypeLine("Y");
-  Run("2");
+  Run(Output::Printer);
   EXPECT_EQ(s.printer.jobs.size(), 2u);
 }
 
@@ -289,11 +283,10 @@ TEST(StockSummaryPrinterFailure, EndsTheAllStocksRunAndTheNextPrintIsOneStock) {
   App app(Devices{s.screen, s.keys, s.files, s.shell, printer});
   app.config.line[1] = "COLOR";
   FillAllStocksSet(app.data);
-  app.MenuAnswer = "2";
   s.keys.TypeLine("0");
   s.keys.TypeLine("Y");
   s.keys.Press(Key::Char(' '));  // for the printer notice
-  StockSummary(app);
+  StockSummary(app, Output::Printer);
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
   EXPECT_EQ(s.Row(8), "We have encountered an error!  Is your printer on-line?");
   ASSERT_EQ(printer.jobs.size(), 1u);  // what was printed stays printed
@@ -303,7 +296,7 @@ TEST(StockSummaryPrinterFailure, EndsTheAllStocksRunAndTheNextPrintIsOneStock) {
   App again(Devices{s.screen, s.keys, s.files, s.shell, working});
   static_cast<ProgramState&>(again) = static_cast<ProgramState&>(app);
   s.keys.TypeLine("1");
-  StockSummary(again);
+  StockSummary(again, Output::Printer);
   ASSERT_EQ(working.jobs.size(), 1u);
   EXPECT_EQ(working.jobs[0], SmallJob("ACME"));
 }
@@ -312,7 +305,7 @@ TEST_F(StockSummaryTest, SingleStockPrinterFailureShowsTheNotice) {
   s.printer.offLine = true;
   s.keys.TypeLine("1");
   s.keys.Press(Key::Char(' '));
-  Run("2");
+  Run(Output::Printer);
   EXPECT_EQ(s.Row(10), "Make sure your printer is turned on and working properly.");
   EXPECT_EQ(s.Row(23).substr(26), "Press any key to continue");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);

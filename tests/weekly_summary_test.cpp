@@ -28,10 +28,9 @@ class WeeklySummaryTest : public ::testing::Test {
   // Runs the summary on the screen for `week` with `keys` key presses after it; a run that
   // needs more keys stops at the screen that waits for one.
   void ShowUntilKeysRunOut(const std::string& week, int keys) {
-    s.app.MenuAnswer = "2";
     s.keys.TypeLine(week);
     for (int i = 0; i < keys; ++i) s.keys.Press(Key::Char(' '));
-    EXPECT_THROW(WeeklySummary(s.app), ProgramEnd);
+    EXPECT_THROW(WeeklySummary(s.app, Output::Screen), ProgramEnd);
   }
   int Fg(int row, int col) const { return s.screen.At(row, col).fg; }
 
@@ -39,11 +38,10 @@ class WeeklySummaryTest : public ::testing::Test {
 };
 
 TEST_F(WeeklySummaryTest, WeekPromptListsThreeColumnsAndRedrawsOutOfRange) {
-  s.app.MenuAnswer = "2";
   s.keys.TypeLine("61");
   s.keys.TypeLine("0.5");
   s.keys.TypeLine("1,2");
-  EXPECT_THROW(WeeklySummary(s.app), ProgramEnd);
+  EXPECT_THROW(WeeklySummary(s.app, Output::Screen), ProgramEnd);
   // Out of range twice: the list is drawn afresh each time, so only the refused comma shows.
   EXPECT_EQ(s.Row(1), " 1  01/05           21  05/25           41  10/12");
   EXPECT_EQ(s.Row(20), " 20 05/18           40  10/05           60  02/22");
@@ -105,7 +103,7 @@ TEST_F(WeeklySummaryTest, PageTwoFollowsAKeyAndTheMainMenuTheNext) {
   s.keys.TypeLine("40");
   s.keys.Press(Key::Char('x'));
   s.keys.Press(Key::Char('x'));
-  WeeklySummary(s.app);  // returns to the caller, the main menu
+  WeeklySummary(s.app, Output::Screen);  // returns to the caller, the main menu
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
 }
 
@@ -156,9 +154,8 @@ TEST_F(WeeklySummaryTest, FractionalWeekUsesItsRoundedColumnForDateAndClose) {
 }
 
 TEST_F(WeeklySummaryTest, PrintsTheWholeReportAsOneJob) {
-  s.app.MenuAnswer = "1";
   s.keys.TypeLine("40");
-  WeeklySummary(s.app);
+  WeeklySummary(s.app, Output::Printer);
   EXPECT_EQ(s.app.ErrorTrap, TrapHandler::PrinterTrap);
   // The busy notice over the week list.
   EXPECT_EQ(s.screen.RowText(11).substr(62, 8), "Printing");
@@ -195,22 +192,13 @@ TEST_F(WeeklySummaryTest, PrintsTheWholeReportAsOneJob) {
 
 TEST_F(WeeklySummaryTest, PrinterFailureShowsTheNoticeAndReturns) {
   s.printer.offLine = true;
-  s.app.MenuAnswer = "1";
   s.keys.TypeLine("40");
   s.keys.Press(Key::Char(' '));
-  WeeklySummary(s.app);
+  WeeklySummary(s.app, Output::Printer);
   EXPECT_TRUE(s.printer.jobs.empty());
   EXPECT_EQ(s.Row(8), "We have encountered an error!  Is your printer on-line?");
   EXPECT_EQ(s.Row(10), "Make sure your printer is turned on and working properly.");
   EXPECT_EQ(s.keys.KeysLeft(), 0u);
-}
-
-TEST_F(WeeklySummaryTest, AnyOtherMenuAnswerEndsAfterTheWeekPrompt) {
-  s.app.MenuAnswer = "3";
-  s.keys.TypeLine("40");
-  WeeklySummary(s.app);
-  EXPECT_TRUE(s.printer.jobs.empty());
-  EXPECT_EQ(s.Row(22), "Enter week number desired: 40");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace vhq {
 
 void WriteVerdict(App& app, const SignalResult& r) {
-  if (r.verdict == "WATCH LIST" && app.config.ColorMode() == "COLOR") SetColor(app, 28, 0);
+  if (r.verdict == "WATCH LIST" && app.config.ColorMode() == "COLOR") UsePen(app, Steady(28, 0));
   app.screen().Write(r.verdict);
 }
 

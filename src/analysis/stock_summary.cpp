@@ -28,16 +28,16 @@ constexpr std::string_view FieldLead = "  ";
 // The stock list and the question until the reply is 0 or a slot number. 0 gives nothing.
 std::optional<int> ChooseSlot(App& app, bool toPrinter) {
   ClearToBlack(app);
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().WriteLine("Stocks on File");
   app.screen().WriteLine();
   for (;;) {
     StocksOnFileList(app, {10, 0}, " ");
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     app.screen().WriteLine();
     const float reply =
         AskNumber(app, toPrinter ? "Enter stock number or [0] for ALL stocks: " : "Enter stock number: ");
-    UseColor(app, 14, 0);
+    UsePen(app, {14, 0});
     if (reply == 0) return std::nullopt;
     // A mistyped number shows the list again below, so the user keeps what was on the screen.
     if (reply >= 1 && reply <= MaxSlots) return RoundHalfEven(reply);
@@ -58,21 +58,21 @@ void ShowSummary(App& app, int slot) {
   const int last = LastWeekWithClose(app.data.QuoteGrid, slot);
   for (int week = std::max(1, last - (ScreenWeeks - 1)); week <= last; ++week) {
     const SignalResult result = Evaluate(app, slot, week);
-    SetColor(app, result.rowColor, 0);
+    UsePen(app, Steady(result.rowColor, 0));
     screen.Write(app.data.WeekDates[week]);
     screen.TabTo(8);
     screen.Write(SignalColumns(app.data.QuoteGrid[slot][week], result, FieldLead));
     WriteVerdict(app, result);
     screen.WriteLine();
   }
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   screen.WriteLine("Press any key to continue");
   WaitForAnyKey(app);
 }
 
 void PrintSummary(App& app, int slot) {
   BusyNotice(app, 12, 59, "Printing");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   PrintJob job;
   for (int i = 0; i < 3; ++i) job.WriteLine();
   job.WriteLine("Individual summary of " + app.data.StockTable[slot]);
@@ -111,12 +111,11 @@ bool PrintArmed(App& app, int slot) {
 }
 
 void PrintAllStocks(App& app) {
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   WriteAt(app, 19, 1, "You have chosen to printout all active reports.");
   WriteAt(app, 21, 1, "Are you sure you want to do this (Y/[N])? ");
-  SetColor(app, 15, 0);
-  const std::string reply = AskText(app);
-  if (reply != "Y" && reply != "y") return;
+  UsePen(app, AnswerPen);
+  if (!IsYes(AskText(app))) return;
   // The run lasts while this loop does: the first empty slot ends it, and so does a printer
   // failure, after which the main menu follows and the next print is a single stock again.
   bool allStocksRun = true;
@@ -130,24 +129,19 @@ void PrintAllStocks(App& app) {
 
 }  // namespace
 
-void StockSummary(App& app) {
-  const bool toPrinter = app.MenuAnswer == "2";
+void StockSummary(App& app, Output output) {
+  const bool toPrinter = output == Output::Printer;
   const std::optional<int> slot = ChooseSlot(app, toPrinter);
   if (!slot) {
     if (toPrinter) PrintAllStocks(app);
     return;
   }
-  ScreenModel& screen = app.screen();
   if (app.data.StockTable[*slot] == ReservedSlotMark) {
-    screen.WriteLine();
-    screen.WriteLine("This selection holds no stock or data.");
-    screen.WriteLine();
-    screen.WriteLine("Press any key to continue.");
-    WaitForAnyKey(app);
+    ShowNoStockNotice(app);
     return;
   }
-  SetColor(app, 15, 0);
-  screen.WriteLine();
+  UsePen(app, AnswerPen);
+  app.screen().WriteLine();
   if (toPrinter) {
     PrintArmed(app, *slot);
   } else {

@@ -36,7 +36,7 @@ ChosenWeek AskWeek(App& app) {
     ClearToBlack(app);
     WeekList(app, WeekChoiceLayout, {15, 1});
     app.screen().WriteLine();
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     const float week = AskNumber(app, "Enter week number desired: ");
     if (week >= 1 && week <= MaxWeeks) return {week, RoundHalfEven(week)};
   }
@@ -57,7 +57,7 @@ void ShowRow(App& app, ChosenWeek week, int slot) {
     return;
   }
   const SignalResult result = Evaluate(app, week, slot);
-  SetColor(app, result.rowColor, 0);
+  UsePen(app, Steady(result.rowColor, 0));
   screen.Write(name);
   screen.TabTo(ScreenNameTab);
   screen.Write(SignalColumns(close, result, " "));
@@ -67,26 +67,26 @@ void ShowRow(App& app, ChosenWeek week, int slot) {
 
 void ShowPage(App& app, ChosenWeek week, int firstSlot) {
   ScreenModel& screen = app.screen();
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   screen.Clear();
   screen.WriteLine(" WEEKLY SUMMARY FOR WEEK ENDING " + app.data.WeekDates[week.column]);
   // The market slots of data set 7 are judged by a reversed rule, which the colours alone
   // cannot tell.
   if (app.data.ActiveDataSet == "7" && !app.config.Monochrome()) {
-    UseColor(app, 4, 0);
+    UsePen(app, {4, 0});
     screen.WriteLine(" NEW LOWS IS A REVERSED SIGNAL AND WILL SHOW |++++++| UNDER |ABCDEF| ON A SELL");
   }
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   screen.WriteLine(std::string(80, '_'));
   screen.WriteLine();
   screen.WriteLine(ScreenHeader);
   screen.WriteLine(std::string(80, '_'));
   for (int slot = firstSlot; slot < firstSlot + SlotsPerPage; ++slot) {
     ShowRow(app, week, slot);
-    UseColor(app, 7, 0);
+    UsePen(app, {7, 0});
   }
   screen.WriteLine();
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   screen.WriteLine("Press any key to continue");
   WaitForAnyKey(app);
 }
@@ -109,7 +109,7 @@ void PrintRow(const App& app, ChosenWeek week, int slot, PrintJob& job) {
 
 void PrintReport(App& app, ChosenWeek week) {
   BusyNotice(app, 11, 63, "Printing");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   PrintJob job;
   for (int i = 0; i < 3; ++i) job.WriteLine();
   job.WriteLine("WEEKLY SUMMARY FOR WEEK ENDING " + app.data.WeekDates[week.column]);
@@ -126,12 +126,12 @@ void PrintReport(App& app, ChosenWeek week) {
 
 }  // namespace
 
-void WeeklySummary(App& app) {
+void WeeklySummary(App& app, Output output) {
   const ChosenWeek week = AskWeek(app);
-  if (app.MenuAnswer == "2") {
+  if (output == Output::Screen) {
     ShowPage(app, week, 1);
     ShowPage(app, week, 1 + SlotsPerPage);
-  } else if (app.MenuAnswer == "1") {
+  } else {
     // A printer failure shows its notice inside; either way the main menu follows.
     RunArmed(app, TrapHandler::PrinterTrap, [&] { PrintReport(app, week); });
   }

@@ -6,6 +6,7 @@
 #include "core/data_files.hpp"
 #include "platform/files.hpp"
 #include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {
@@ -15,26 +16,25 @@ std::string OnDriveA(const std::string& name) { return std::string(DriveA) + nam
 
 bool AskToGoOn(App& app) {
   ClearToBlack(app);
-  UseColor(app, 7, 1);
+  UsePen(app, {7, 1});
   ShadeBox(app, 1, 1, 80, 9, Shade::Medium);
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   WriteAt(app, 3, 6, "To initialize a new data disk, you must first insert a blank formatted");
   WriteAt(app, 5, 6, "disk in drive A:\\.  At the prompt below type the word INITIAL and then");
   WriteAt(app, 7, 6, "press [ENTER].  If you want to stop now, just press [ENTER] below.");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(11, 1);
   const std::string word = AskText(app, "Enter INITIAL or press [ENTER] to quit: ");
   if (word != "INITIAL" && word != "initial") return false;
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   app.screen().Locate(12, 1);
   for (std::string_view line :
        {"", "THIS FUNCTION SETS ALL DATA TO ZERO ON DRIVE A:\\. ", "", "ARE YOU SURE YOU WANT TO CONTINUE (Y/[N])?"}) {
     app.screen().WriteLine(line);
   }
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(15, 44);
-  const std::string answer = AskText(app);
-  return answer == "Y" || answer == "y";
+  return IsYes(AskText(app));
 }
 
 // The same content into one file of each of the seven data sets, all open at once. The group
@@ -50,10 +50,14 @@ void WriteGroup(FileSystem& files, std::string (*fileName)(int), const std::stri
 
 }  // namespace
 
+void InitialiseFiles(App& app) {
+  RunArmed(app, TrapHandler::DiskTrap, [&] { InitialiseDataDisk(app); });
+}
+
 void InitialiseDataDisk(App& app) {
   if (!AskToGoOn(app)) return;
   BusyNotice(app, 23, 61, "Working...");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   DataSet& data = app.data;
   data.ActiveDataSet = "A";
 
@@ -66,9 +70,9 @@ void InitialiseDataDisk(App& app) {
   WriteGroup(files, QuotesFileName, QuotesFileContent(blank.QuoteGrid));
 
   WriteAt(app, 23, 61, std::string(10, ' '));
-  UseColor(app, 13, 0);
+  UsePen(app, {13, 0});
   WriteAt(app, 17, 1, "We are finished creating the new data sets.");
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   WriteAt(app, 23, 27, "Press any key to continue");
   WaitForAnyKey(app);
 }

@@ -5,6 +5,10 @@
 
 namespace vhq {
 
+// "(1) Initialize files": InitialiseDataDisk under DiskTrap, again from its first screen after
+// each failure.
+void InitialiseFiles(App& app);
+
 // Asks for INITIAL and a confirmation, then writes the files and returns; returns at once when
 // the user stops. Memory: ActiveDataSet becomes "A", and every name and date becomes "." group
 // by group as its files are written; the quotes stay. The caller arms DiskTrap, whose retry

@@ -4,6 +4,7 @@
 
 #include "store/data_set_files.hpp"
 #include "ui/ask.hpp"
+#include "ui/traps.hpp"
 
 namespace vhq {
 namespace {
@@ -12,16 +13,16 @@ constexpr char FullBlock = '\xDB', UpperHalf = '\xDF', LowerHalf = '\xDC';
 constexpr int FrameTop = 12, FrameBottom = 20, FrameCol = 11, FrameInside = 58;
 
 void EraseHelpLine(App& app) {
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
   WriteAt(app, 23, 1, std::string(80, ' '));
 }
 
 void DrawFrameAndHelp(App& app) {
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
   for (int row = FrameTop; row <= FrameBottom; ++row) WriteAt(app, row, 1, std::string(10, ' '));
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 23, 4, "You may have up to seven data sets.  Press [ENTER] to scroll through them.");
-  UseColor(app, 15, 4);
+  UsePen(app, {15, 4});
   for (int row = FrameTop; row <= FrameBottom; ++row) {
     const char fill = row == FrameTop ? UpperHalf : row == FrameBottom ? LowerHalf : ' ';
     WriteAt(app, row, FrameCol, FullBlock + std::string(FrameInside, fill) + FullBlock);
@@ -32,12 +33,12 @@ enum class Offer { Load, Next, Leave };
 
 Offer AskDataSet(App& app, int n) {
   const int row = 12 + n;
-  UseColor(app, 15, 4);
+  UsePen(app, {15, 4});
   WriteLineAt(app, row, FrameCol, std::string(1, FullBlock) + "   " + app.config.DataSetDescription(n));
   WriteAt(app, row, 57, "(Y/[N])?");
   app.screen().Locate(row, 66);
   const std::string answer = AskText(app);
-  if (answer == "Y" || answer == "y") return Offer::Load;
+  if (IsYes(answer)) return Offer::Load;
   if (answer.empty() || answer == "N" || answer == "n") return Offer::Next;
   return Offer::Leave;
 }
@@ -46,12 +47,16 @@ void LoadDataSet(App& app, int n) {
   if (n == 1) EraseHelpLine(app);
   app.screen().SetCursorVisible(false);
   BusyNotice(app, 23, 61, "Working... ");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.data.ActiveDataSet = std::to_string(n);
   ReadDataSetFiles(app.dev.files, n, app.data);
 }
 
 }  // namespace
+
+void LoadDataFiles(App& app) {
+  RunArmed(app, TrapHandler::DataFilesTrap, [&] { DataSetLoadingMenu(app); });
+}
 
 void DataSetLoadingMenu(App& app) {
   for (int n = 1; n <= DataSetCount; ++n) {

@@ -17,50 +17,44 @@ void WriteLines(App& app, std::initializer_list<std::string_view> lines) {
 void ShowQuestion(App& app) {
   const std::string& active = app.data.ActiveDataSet;
   ClearToBlack(app);
-  UseColor(app, 13, 0);
+  UsePen(app, {13, 0});
   WriteLines(app, {"In which data set do you wish to save your data?"});
-  UseColor(app, 11, 0);
+  UsePen(app, {11, 0});
   WriteLines(app, {"", "Be sure you save your data to the data set you were working with.  The data", "",
                    "set I show as active is data set  .  If you need to change the disk in your", "",
                    "disk drive, be sure to save the data first."});
-  UseColor(app, 10, 0);
+  UsePen(app, {10, 0});
   WriteLines(app, {"", "               Current working data set is:"});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 9, 45, active);
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   app.screen().Locate(10, 1);
   WriteLines(app, {"", "Enter choice here, ( 1, 2, 3, 4, 5, 6, 7 ):"});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 5, 34, active);
 }
 
 // "Are You Sure?" for a data set other than the one in use; true to save.
 bool ConfirmOtherDataSet(App& app, const std::string& chosen) {
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   app.screen().Locate(12, 1);
   WriteLines(app, {"", "Are You Sure?", "", "You have chosen data set   in which to save",
                    "your data, but you were working with data set  ."});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 15, 26, chosen);
   WriteAt(app, 16, 47, app.data.ActiveDataSet);
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   app.screen().Locate(17, 1);
   WriteLines(app, {"", "Are You Sure About This (Y/[N])?"});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(18, 34);
   const std::string answer = AskText(app);
   return !(answer.empty() || answer == "n" || answer == "N");
 }
 
-AfterSave Continuation(const std::string& menuAnswer) {
-  if (menuAnswer == "2") return AfterSave::MainMenu;
-  if (menuAnswer == "3") return AfterSave::LoadAnotherNotice;
-  return AfterSave::EndProgram;
-}
-
 }  // namespace
 
-AfterSave ChooseSaveDataSet(App& app) {
+AfterSave ChooseSaveDataSet(App& app, AfterSave then) {
   for (;;) {
     ShowQuestion(app);
     app.screen().Locate(11, 45);
@@ -70,7 +64,7 @@ AfterSave ChooseSaveDataSet(App& app) {
     if (!n) continue;
     if (answer != app.data.ActiveDataSet && !ConfirmOtherDataSet(app, answer)) continue;
     RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app.dev.files, *n, app.data); });
-    return Continuation(app.MenuAnswer);
+    return then;
   }
 }
 

@@ -6,14 +6,14 @@
 
 namespace vhq {
 
-// What follows a save, by MenuAnswer: "2" the main menu, "3" the notice before loading another
-// data set, anything else ("1") the end of the program. The menu code carries it out.
+// What follows a save: the main menu, the notice before loading another data set, or the end of
+// the program. The menu code carries it out.
 enum class AfterSave { MainMenu, LoadAnotherNotice, EndProgram };
 
 // Asks which data set to save into, confirms a data set other than the one in use, and writes
-// it under DiskTrap, retrying after the notice until the save completes. An empty answer to the
-// first question saves nothing and gives AfterSave::MainMenu. Only "1" to "7" are taken: any
+// it under DiskTrap, retrying after the notice until the save completes; then gives `then`. An
+// empty answer to the first question saves nothing and gives AfterSave::MainMenu. Only "1" to "7" are taken: any
 // other answer shows the question again, so no typed text ever becomes a file name.
-AfterSave ChooseSaveDataSet(App& app);
+AfterSave ChooseSaveDataSet(App& app, AfterSave then);
 
 }  // namespace vhq

@@ -20,39 +20,34 @@ bool ReplaceQuote(float& quote, float answer) {
 
 std::string ShowEditorMenu(App& app) {
   ClearScreen(app);
-  SetColor(app, 0, 0);
-  UseColor(app, 15, 1);
+  UsePen(app, BlackPen);
+  UsePen(app, {15, 1});
   ShadeBox(app, 8, 20, 39, 9, Shade::Light);
   WriteAt(app, 8, 32, "[ Editor Menu ]");
   WriteAt(app, 10, 23, "(1) Quotes for any weekly summary");
   WriteAt(app, 12, 23, "(2) Quotes for a single stock");
   WriteAt(app, 14, 23, "(3) Exit to main menu");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(18, 20);
   return AskText(app, "Enter choice here: ");
 }
 
 // The stock list and the stock number; nothing when the main menu follows.
 std::optional<int> ChooseStock(App& app) {
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   ClearScreen(app);
   app.screen().WriteLine("Stocks Available");
   app.screen().WriteLine();
   StocksOnFileList(app, {10, 0});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   std::optional<int> slot;
   while (!slot) {
     app.screen().WriteLine();
     slot = TypedIndex(AskNumber(app, "Enter stock number: "), 0, MaxSlots);
   }
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   if (app.data.StockTable[*slot] == ReservedSlotMark) {
-    ScreenModel& screen = app.screen();
-    screen.WriteLine();
-    screen.WriteLine("This selection holds no stock or data.");
-    screen.WriteLine();
-    screen.WriteLine("Press any key to continue.");
-    WaitForAnyKey(app);
+    ShowNoStockNotice(app);
     return std::nullopt;
   }
   return slot;
@@ -60,16 +55,16 @@ std::optional<int> ChooseStock(App& app) {
 
 // The table of one stock and the week to edit; nothing for a week out of range.
 std::optional<int> AskStockWeek(App& app, int slot) {
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   ClearScreen(app);
   app.screen().WriteLine(app.data.StockTable[slot]);
-  UseColor(app, 14, 1);
+  UsePen(app, {14, 1});
   app.screen().WriteLine();
   WeekQuoteTable(app, slot, EditorQuoteLayout, {14, 1});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().WriteLine();
   std::optional<int> week = TypedIndex(AskNumber(app, "Edit which week number: "), 1, MaxWeeks);
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   ClearScreen(app);
   return week;
 }
@@ -77,20 +72,20 @@ std::optional<int> AskStockWeek(App& app, int slot) {
 void EditOneQuote(App& app, int slot, int week) {
   ScreenModel& screen = app.screen();
   float& quote = app.data.QuoteGrid[slot][week];
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   WriteAt(app, 8, 1, "Week:" + PlainNumber(static_cast<float>(week)));
   screen.TabTo(15);
   screen.WriteLine("Date: " + app.data.WeekDates[week]);
-  UseColor(app, 10, 0);
+  UsePen(app, {10, 0});
   screen.WriteLine();
   screen.WriteLine("Current quote: " + PlainNumber(quote));
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   screen.WriteLine();
   screen.WriteLine("Enter new price or press [ENTER] to retain current quote.");
-  UseColor(app, 11, 0);
+  UsePen(app, {11, 0});
   screen.WriteLine();
   screen.WriteLine("Enter new price here:");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   screen.Locate(14, 23);
   if (ReplaceQuote(quote, AskNumber(app))) {
     screen.WriteLine();
@@ -105,7 +100,7 @@ bool EditOneStock(App& app, int slot) {
     std::optional<int> week = AskStockWeek(app, slot);
     if (!week) return false;
     EditOneQuote(app, slot, *week);
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     app.screen().WriteLine();
     more = AskYesNo(app, "More edit on this stock (Y/[N]) ", false);
   }
@@ -116,17 +111,17 @@ bool EditOneStock(App& app, int slot) {
 // One screen per stock of `week`: the name, the quote and the price question.
 void EditQuoteOfSlot(App& app, int slot, int week) {
   float& quote = app.data.QuoteGrid[slot][week];
-  UseColor(app, 12, 0);
+  UsePen(app, {12, 0});
   WriteAt(app, 8, 1, std::string(11, ' '));
   WriteAt(app, 8, 1, app.data.StockTable[slot]);
-  UseColor(app, 13, 0);
+  UsePen(app, {13, 0});
   WriteAt(app, 6, 1, "Press [ENTER] to retain the current quote.");
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   WriteAt(app, 10, 1, std::string(16, ' '));
   WriteAt(app, 10, 1, "Price:");
-  UseColor(app, 10, 0);
+  UsePen(app, {10, 0});
   WriteAt(app, 10, 8, PlainNumber(quote));
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(12, 1);
   const float answer = AskNumber(app, "Enter new price: ");
   ClearScreen(app);
@@ -164,7 +159,7 @@ void EditWeekQuotes(App& app) {
     ClearScreen(app);
     app.screen().WriteLine();
     WeekList(app, EditorWeekLayout, {11, 0});
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     app.screen().WriteLine();
     week = TypedIndex(AskNumber(app, "Edit which weekly summary: "), 1, MaxWeeks);
   }

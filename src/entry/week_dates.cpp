@@ -18,36 +18,36 @@ bool IsQuitAnswer(std::string_view reply) { return reply == "Q" || reply == "q";
 
 // The date list and its question; true when the user wants to enter dates.
 bool ListDatesAndAsk(App& app, std::string_view title, std::string_view question) {
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   ClearScreen(app);
   app.screen().WriteLine(title);
   app.screen().WriteLine();
   WeekList(app, DateListLayout, {12, 1});
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().WriteLine();
   return AskYesNo(app, question, false);
 }
 
 void DrawDateEntryScreen(App& app, int week) {
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
   WriteAt(app, 5, 17, std::string(48, ' '));
-  UseColor(app, 10, 1);
+  UsePen(app, {10, 1});
   ShadeBox(app, 7, 22, 36, 11, Shade::Light);
-  UseColor(app, 14, 1);
+  UsePen(app, {14, 1});
   WriteAt(app, 9, 27, "The date format is: 10/20");
-  UseColor(app, 10, 1);
+  UsePen(app, {10, 1});
   WriteAt(app, 11, 27, "Enter [Q] to quit.");
-  UseColor(app, 12, 1);
+  UsePen(app, {12, 1});
   WriteAt(app, 13, 27, "WORKING ON WEEK NUMBER:");
   if (week == MaxWeeks) {
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     WriteAt(app, 5, 26, "THIS IS THE LAST DATE ENTRY");
   }
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   WriteAt(app, 13, 50, PlainNumber(static_cast<float>(week)));
-  UseColor(app, 11, 1);
+  UsePen(app, {11, 1});
   WriteAt(app, 15, 27, "ENTER NEW DATE:");
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   app.screen().Locate(15, 43);
 }
 
@@ -62,10 +62,10 @@ bool EnterWeekDates(App& app) {
     DrawDateEntryScreen(app, week);
     const std::string reply = AskText(app);
     if (IsQuitAnswer(reply)) return true;
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     if (std::optional<DateRefusal> refusal = CheckWeekDate(reply, true)) {
       WriteAt(app, 5, RefusalColumnsOf(refusal->rule).entry, refusal->message);
-      UseColor(app, 14, 1);
+      UsePen(app, {14, 1});
       WriteAt(app, 15, 27, "Press any key to continue");
       WaitForAnyKey(app);
       continue;
@@ -105,22 +105,22 @@ void ShowWeekDates(App& app, std::string_view title, std::string_view question) 
 std::optional<std::string> AskNewWeekDate(App& app) {
   for (;;) {
     ClearScreen(app);
-    SetColor(app, 0, 0);
+    UsePen(app, BlackPen);
     WriteAt(app, 8, 1, std::string(48, ' '));
-    UseColor(app, 11, 3);
+    UsePen(app, {11, 3});
     ShadeBox(app, 10, 1, 60, 7, Shade::Light);
-    UseColor(app, 15, 3);
+    UsePen(app, {15, 3});
     app.screen().Locate(12, 5);
     const std::string reply = AskText(app, "Enter new date in format 10/20 or [Q] to quit: ");
     if (IsQuitAnswer(reply)) return std::nullopt;
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
     std::optional<DateRefusal> refusal = CheckWeekDate(reply, false);
     if (!refusal) return reply.substr(0, 5);
     WriteAt(app, 8, RefusalColumnsOf(refusal->rule).update, refusal->message);
-    UseColor(app, 14, 3);
+    UsePen(app, {14, 3});
     WriteAt(app, 15, 18, "Press any key to continue");
     WaitForAnyKey(app);
-    SetColor(app, 0, 0);
+    UsePen(app, BlackPen);
   }
 }
 

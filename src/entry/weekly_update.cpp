@@ -18,28 +18,28 @@ constexpr int NewWeek = MaxWeeks + 1;
 std::optional<int> AskUpdateWeek(App& app) {
   ClearToBlack(app);
   WeekList(app, UpdateWeekLayout, {13, 1});
-  UseColor(app, 14, 3);
+  UsePen(app, {14, 3});
   WriteAt(app, 21, 50, " 61  NEW WEEK ");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   app.screen().Locate(23, 1);
   return TypedIndex(AskNumber(app, "Enter week number: "), 1, NewWeek);
 }
 
 void ShowCalculating(App& app) {
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 23, 1, "Please wait. ");
   BusyNotice(app, 23, 14, " Calculating... ");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
 }
 
 // The closing quote of the stock in `slot`, asked inside the frame of the date question.
 float AskClosingQuote(App& app, int slot) {
-  UseColor(app, 0, 3);
+  UsePen(app, {0, 3});
   WriteAt(app, 14, 5, std::string(13, ' '));
   WriteAt(app, 14, 5, app.data.StockTable[slot]);
-  UseColor(app, 14, 3);
+  UsePen(app, {14, 3});
   WriteAt(app, 14, 19, "Closing Quote:");
-  UseColor(app, 15, 3);
+  UsePen(app, {15, 3});
   app.screen().Locate(14, 34);
   return AskNumber(app);
 }
@@ -47,7 +47,7 @@ float AskClosingQuote(App& app, int slot) {
 // Under "NO COLOR" the old reply stays, and the next one is typed over it.
 void BlankQuoteField(App& app) {
   if (app.config.Monochrome()) return;
-  UseColor(app, 15, 3);
+  UsePen(app, {15, 3});
   WriteAt(app, 14, 34, std::string(15, ' '));
 }
 
@@ -68,7 +68,7 @@ void WeeklyUpdate(App& app) {
 
 void EnterWeekQuotes(App& app, int week, std::string_view date) {
   app.data.WeekDates[week] = std::string(date);
-  UseColor(app, 15, 3);
+  UsePen(app, {15, 3});
   WriteAt(app, 12, 5, "Updating data for week ending: " + std::string(date) + std::string(16, ' '));
   for (int slot = 1; slot <= MaxSlots; ++slot) {
     const std::string& name = app.data.StockTable[slot];
@@ -80,7 +80,7 @@ void EnterWeekQuotes(App& app, int week, std::string_view date) {
     if (quote < 0) break;
     app.data.QuoteGrid[slot][week] = quote;
   }
-  UseColor(app, 0, 3);
+  UsePen(app, {0, 3});
   WriteAt(app, 14, 5, "That concludes this week's entries...");
   PauseSeconds(app, 5);
 }

@@ -10,17 +10,17 @@ namespace {
 
 void DrawShellBanner(App& app) {
   ClearToBlack(app);
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 1, 1, "The");
-  UseColor(app, 28, 0);
+  UsePen(app, {28, 0});
   WriteAt(app, 2, 1, "Varn");
-  UseColor(app, 10, 0);
+  UsePen(app, {10, 0});
   WriteAt(app, 3, 1, "Holbek");
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 4, 1, "Quotary");
-  UseColor(app, 3, 0);
+  UsePen(app, {3, 0});
   WriteAt(app, 7, 1, "Type EXIT and press [ENTER] to restart the program.");
-  SetColor(app, 7, 0);
+  UsePen(app, Steady(7, 0));
   app.screen().Locate(8, 1);
 }
 

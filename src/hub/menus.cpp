@@ -3,7 +3,9 @@
 #include <array>
 #include <exception>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/stock_summary.hpp"
 #include "analysis/weekly_summary.hpp"
@@ -21,143 +23,9 @@
 namespace vhq {
 namespace {
 
-struct SubMenuLayout {
-  std::string_view highlight;
-  int highlightRow, highlightCol;
-  int blanksAtRow12;
-  int boxCol, boxWidth, boxHeight, boxBackground;
-  std::string_view title;
-  std::array<std::string_view, 4> choices;
-  int promptRow, promptCol;
-};
-
-// The nine sub-menus, index n - 1.
-constexpr std::array<SubMenuLayout, 9> SubMenus = {{
-    {" 1. Add New Data ",
-     4,
-     6,
-     0,
-     1,
-     27,
-     7,
-     2,
-     "[ ADD NEW DATA ]",
-     {"(1) Add new dates", "(2) Add a new stock"},
-     20,
-     1},
-    {" 2. Load or Edit Data ",
-     6,
-     6,
-     0,
-     1,
-     28,
-     7,
-     2,
-     "[ EDIT EXISTING DATA ]",
-     {"(1) Edit data", "(2) Load data files"},
-     20,
-     1},
-    {" 3. Perform Weekly Update ",
-     8,
-     6,
-     0,
-     1,
-     35,
-     7,
-     2,
-     "[ PERFORM WEEKLY UPDATE ]",
-     {"(1) Compile one weeks data", "(2) Adjust for stock splits"},
-     20,
-     1},
-    {" 4. View Stock Data ",
-     4,
-     34,
-     25,
-     26,
-     28,
-     7,
-     6,
-     "[ VIEW STOCK DATA ]",
-     {"(1) Weekly update", "(2) Individual stock"},
-     20,
-     26},
-    {" 5. Print Stock Data ",
-     6,
-     34,
-     25,
-     26,
-     28,
-     7,
-     6,
-     "[ PRINT DATA ]",
-     {"(1) Weekly update", "(2) Individual stock"},
-     20,
-     26},
-    {" 6. View or Print Graphs ",
-     8,
-     34,
-     22,
-     24,
-     33,
-     7,
-     6,
-     "[ GRAPHS ]",
-     {"(1) View a stock graph", "(2) Print a stock graph"},
-     20,
-     24},
-    {" 7. Utilities ",
-     4,
-     62,
-     0,
-     1,
-     28,
-     11,
-     3,
-     "[ UTILITIES ]",
-     {"(1) Initialize files", "(2) Delete a stock", "(3) Rename a stock", "(+) DOS shell"},
-     23,
-     1},
-    {" 8. Save Data ",
-     6,
-     62,
-     20,
-     21,
-     38,
-     10,
-     3,
-     "[ SAVE DATA ]",
-     {"(1) Save data and quit", "(2) Save data and continue", "(3) Save data and load another"},
-     23,
-     21},
-    {" 9. Quit ",
-     8,
-     62,
-     24,
-     45,
-     36,
-     7,
-     3,
-     "[ QUIT ]",
-     {"(1) Quit and save data", "(2) Quit without saving data"},
-     20,
-     45},
-}};
-
-using Activity = void (*)(App&);
-
-void NotBuiltYet(App&) {}
-
-void QuitAtOnce(App& app) { EndProgram(app); }
-
-void AddWeekDates(App& app) { ShowWeekDates(app); }
-
-void InitialiseFiles(App& app) {
-  RunArmed(app, TrapHandler::DiskTrap, [&] { InitialiseDataDisk(app); });
-}
-
-// Saving, then what MenuAnswer chose to follow it.
-void SaveDataSet(App& app) {
-  switch (ChooseSaveDataSet(app)) {
+// Saving, then what the chosen row says follows it.
+void SaveDataSet(App& app, AfterSave then) {
+  switch (ChooseSaveDataSet(app, then)) {
     case AfterSave::MainMenu:
       return;
     case AfterSave::LoadAnotherNotice:
@@ -168,153 +36,209 @@ void SaveDataSet(App& app) {
   }
 }
 
-// The report activities learn their variant from MenuAnswer.
-void ViewWeeklySummary(App& app) {
-  app.MenuAnswer = "2";
-  WeeklySummary(app);
-}
-void ViewStockSummary(App& app) {
-  app.MenuAnswer = "1";
-  StockSummary(app);
-}
+void QuitAtOnce(App& app) { EndProgram(app); }
 
-// One choice of a sub-menu. Choices that need no loaded data are tried before the guard.
+// One choice of a sub-menu: its key, its label in the box, whether it needs a loaded data set,
+// and the activity it starts.
 struct Choice {
-  int menu;
-  std::string_view answer;
-  bool needsData;
-  Activity run;
+  std::string_view key;
+  std::string_view label;
+  bool needsData = true;
+  void (*run)(App&) = nullptr;
 };
 
-constexpr Choice Choices[] = {
-    {1, "2", true, NotBuiltYet},  // add a stock
-    {1, "1", true, AddWeekDates},      {2, "2", false, LoadDataFiles},
-    {2, "1", true, EditorMenu},        {3, "1", true, WeeklyUpdate},
-    {3, "2", true, NotBuiltYet},  // stock split adjustment
-    {4, "1", true, ViewWeeklySummary}, {4, "2", true, ViewStockSummary},
-    {5, "2", true, StockSummary},   // to the printer: MenuAnswer stays "2"
-    {5, "1", true, WeeklySummary},  // to the printer: MenuAnswer stays "1"
-    {6, "1", true, NotBuiltYet},    // view a graph
-    {6, "2", true, NotBuiltYet},    // print a graph
-    {7, "+", false, RunDosShell},      {7, "1", false, InitialiseFiles},
-    {7, "2", true, NotBuiltYet},                                     // delete a stock
-    {7, "3", true, NotBuiltYet},                                     // rename a stock
-    {8, "1", true, SaveDataSet},                                     // then the end of the program
-    {8, "2", true, SaveDataSet},                                     // then the main menu
-    {8, "3", true, SaveDataSet},                                     // then another data set
-    {9, "2", false, QuitAtOnce},       {9, "1", true, SaveDataSet},  // MenuAnswer "1": then the end of the program
+struct SubMenuRow {
+  Text highlight;  // the function's name lit in the main menu
+  int blanksAtRow12 = 0;
+  Box box;
+  std::array<Choice, 4> choices;
+  Text extra = {};
+  Place prompt;
 };
 
-const Choice* FindChoice(int menu, std::string_view answer, bool needsData) {
-  for (const Choice& choice : Choices) {
-    if (choice.menu == menu && choice.answer == answer && choice.needsData == needsData) return &choice;
+// The lit function name, and the pens of the three columns of boxes.
+constexpr Pen Lit{15, 3};
+constexpr Pen OnGreen{15, 2}, OnBrown{15, 6}, OnCyan{15, 3};
+
+// The nine sub-menus, index n - 1. Choices that need no loaded data are tried before the guard.
+// clang-format off
+constexpr std::array<SubMenuRow, 9> SubMenus = {{
+    {.highlight = {.row = 4, .col = 6, .pen = Lit, .text = " 1. Add New Data "},
+     .box = {.row = 12, .col = 1, .width = 27, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ ADD NEW DATA ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Add new dates", .run = ShowWeekDates},
+         {.key = "2", .label = "(2) Add a new stock", .run = nullptr},
+     }},
+     .prompt = {.row = 20, .col = 1}},
+    {.highlight = {.row = 6, .col = 6, .pen = Lit, .text = " 2. Load or Edit Data "},
+     .box = {.row = 12, .col = 1, .width = 28, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ EDIT EXISTING DATA ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Edit data", .run = EditorMenu},
+         {.key = "2", .label = "(2) Load data files", .needsData = false, .run = LoadDataFiles},
+     }},
+     .prompt = {.row = 20, .col = 1}},
+    {.highlight = {.row = 8, .col = 6, .pen = Lit, .text = " 3. Perform Weekly Update "},
+     .box = {.row = 12, .col = 1, .width = 35, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ PERFORM WEEKLY UPDATE ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Compile one weeks data", .run = WeeklyUpdate},
+         {.key = "2", .label = "(2) Adjust for stock splits", .run = nullptr},
+     }},
+     .prompt = {.row = 20, .col = 1}},
+    {.highlight = {.row = 4, .col = 34, .pen = Lit, .text = " 4. View Stock Data "},
+     .blanksAtRow12 = 25,
+     .box = {.row = 12, .col = 26, .width = 28, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ VIEW STOCK DATA ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Weekly update", .run = [](App& app) { WeeklySummary(app, Output::Screen); }},
+         {.key = "2", .label = "(2) Individual stock", .run = [](App& app) { StockSummary(app, Output::Screen); }},
+     }},
+     .prompt = {.row = 20, .col = 26}},
+    {.highlight = {.row = 6, .col = 34, .pen = Lit, .text = " 5. Print Stock Data "},
+     .blanksAtRow12 = 25,
+     .box = {.row = 12, .col = 26, .width = 28, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ PRINT DATA ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Weekly update", .run = [](App& app) { WeeklySummary(app, Output::Printer); }},
+         {.key = "2", .label = "(2) Individual stock", .run = [](App& app) { StockSummary(app, Output::Printer); }},
+     }},
+     .prompt = {.row = 20, .col = 26}},
+    {.highlight = {.row = 8, .col = 34, .pen = Lit, .text = " 6. View or Print Graphs "},
+     .blanksAtRow12 = 22,
+     .box = {.row = 12, .col = 24, .width = 33, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ GRAPHS ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) View a stock graph", .run = nullptr},
+         {.key = "2", .label = "(2) Print a stock graph", .run = nullptr},
+     }},
+     .prompt = {.row = 20, .col = 24}},
+    {.highlight = {.row = 4, .col = 62, .pen = Lit, .text = " 7. Utilities "},
+     .box = {.row = 12, .col = 1, .width = 28, .height = 11, .pen = OnCyan, .shade = Shade::Light, .title = "[ UTILITIES ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Initialize files", .needsData = false, .run = InitialiseFiles},
+         {.key = "2", .label = "(2) Delete a stock", .run = nullptr},
+         {.key = "3", .label = "(3) Rename a stock", .run = nullptr},
+         {.key = "+", .label = "(+) DOS shell", .needsData = false, .run = RunDosShell},
+     }},
+     .prompt = {.row = 23, .col = 1}},
+    {.highlight = {.row = 6, .col = 62, .pen = Lit, .text = " 8. Save Data "},
+     .blanksAtRow12 = 20,
+     .box = {.row = 12, .col = 21, .width = 38, .height = 10, .pen = OnCyan, .shade = Shade::Light, .title = "[ SAVE DATA ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Save data and quit", .run = [](App& app) { SaveDataSet(app, AfterSave::EndProgram); }},
+         {.key = "2", .label = "(2) Save data and continue", .run = [](App& app) { SaveDataSet(app, AfterSave::MainMenu); }},
+         {.key = "3", .label = "(3) Save data and load another", .run = [](App& app) { SaveDataSet(app, AfterSave::LoadAnotherNotice); }},
+     }},
+     .extra = {.row = 19, .col = 29, .pen = OnCyan, .text = "data set "},
+     .prompt = {.row = 23, .col = 21}},
+    {.highlight = {.row = 8, .col = 62, .pen = Lit, .text = " 9. Quit "},
+     .blanksAtRow12 = 24,
+     .box = {.row = 12, .col = 45, .width = 36, .height = 7, .pen = OnCyan, .shade = Shade::Light, .title = "[ QUIT ]"},
+     .choices = {{
+         {.key = "1", .label = "(1) Quit and save data", .run = [](App& app) { SaveDataSet(app, AfterSave::EndProgram); }},
+         {.key = "2", .label = "(2) Quit without saving data", .needsData = false, .run = QuitAtOnce},
+     }},
+     .prompt = {.row = 20, .col = 45}},
+}};
+// clang-format on
+
+constexpr Item MainMenuFrame[] = {
+    Box{.row = 2, .col = 1, .width = 80, .height = 9, .pen = {7, 1}, .shade = Shade::Medium},
+    Text{4, 7, {15, 1}, "1. Add New Data             4. View Stock Data          7. Utilities"},
+    Text{6, 7, {15, 1}, "2. Load or Edit Data        5. Print Stock Data         8. Save Data"},
+    Text{8, 7, {15, 1}, "3. Perform Weekly Update    6. View or Print Graphs     9. Quit"},
+};
+
+const Choice* FindChoice(const SubMenuRow& menu, std::string_view answer, bool needsData) {
+  for (const Choice& choice : menu.choices) {
+    if (choice.run && choice.key == answer && choice.needsData == needsData) return &choice;
   }
   return nullptr;
 }
 
 void DrawStatusLine(App& app) {
-  UseColor(app, 11, 0);
+  UsePen(app, {11, 0});
   WriteLineAt(app, 1, 1, "CURRENTLY USING DATA SET: ");
   const std::string& mode = app.config.ColorMode();
   if (mode == "COLOR") {
-    SetColor(app, app.data.IsLoaded() ? 15 : 14, 0);
+    UsePen(app, Steady(app.data.IsLoaded() ? 15 : 14, 0));
   } else if (mode == "NO COLOR") {
-    SetColor(app, 15, 0);
+    UsePen(app, AnswerPen);
   } else {
     return;
   }
   WriteAt(app, 1, 27, app.data.ActiveDataSet);
 }
 
-void DrawMainMenu(App& app) {
-  ClearToBlack(app);
-  DrawStatusLine(app);
-  UseColor(app, 7, 1);
-  ShadeBox(app, 2, 1, 80, 9, Shade::Medium);
-  UseColor(app, 15, 1);
-  WriteAt(app, 4, 7, "1. Add New Data             4. View Stock Data          7. Utilities");
-  WriteAt(app, 6, 7, "2. Load or Edit Data        5. Print Stock Data         8. Save Data");
-  WriteAt(app, 8, 7, "3. Perform Weekly Update    6. View or Print Graphs     9. Quit");
-  UseColor(app, 12, 0);
+void DrawSubMenu(Painter painter, const SubMenuRow& menu) {
+  std::vector<Item> items{menu.highlight};
+  if (menu.blanksAtRow12 > 0) items.push_back(Blank{.row = 12, .col = 1, .width = menu.blanksAtRow12});
+  items.push_back(menu.box);
+  int row = menu.box.row + 2;
+  for (const Choice& choice : menu.choices) {
+    if (choice.label.empty()) break;
+    items.push_back(Text{row, menu.box.col + 4, menu.box.pen, choice.label});
+    row += 2;
+  }
+  if (!menu.extra.text.empty()) items.push_back(menu.extra);
+  Draw(painter, items);
 }
 
-void DrawSubMenu(App& app, const SubMenuLayout& layout, int n) {
-  UseColor(app, 15, 3);
-  WriteAt(app, layout.highlightRow, layout.highlightCol, layout.highlight);
-  if (layout.blanksAtRow12 > 0) {
-    SetColor(app, 0, 0);
-    WriteAt(app, 12, 1, std::string(static_cast<size_t>(layout.blanksAtRow12), ' '));
-  }
-  UseColor(app, 15, layout.boxBackground);
-  ShadeBox(app, 12, layout.boxCol, layout.boxWidth, layout.boxHeight, Shade::Light);
-  BoxTitle(app, 12, layout.boxCol, layout.title);
-  for (size_t i = 0; i < layout.choices.size() && !layout.choices[i].empty(); ++i) {
-    WriteAt(app, 14 + 2 * static_cast<int>(i), layout.boxCol + 4, layout.choices[i]);
-  }
-  if (n == 8) WriteAt(app, 19, 29, "data set ");
-  SetColor(app, 15, 0);
-}
+const SubMenuRow& SubMenuOf(int n) { return SubMenus[static_cast<size_t>(n - 1)]; }
 
 }  // namespace
 
+void DrawMainMenu(App& app) {
+  ClearToBlack(app);
+  DrawStatusLine(app);
+  Draw(app, MainMenuFrame);
+  UsePen(app, {12, 0});
+}
+
+void DrawSubMenu(App& app, int n) { DrawSubMenu(app, SubMenuOf(n)); }
+
 void MainMenu(App& app) {
   DrawMainMenu(app);
-  if (app.MenuDrawOnly) {
-    WriteAt(app, 12, 1, "Enter function number:");
-    return;
-  }
   WriteLineAt(app, 12, 1, "Enter function number: ");
-  SetColor(app, 15, 0);
-  app.screen().Locate(12, 24);
-  app.MenuAnswer = AskText(app);
+  app.MenuAnswer = AskText(app, Prompt{.at = {12, 24}, .pen = AnswerPen});
   const std::string& answer = app.MenuAnswer;
   if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '9') SubMenu(app, answer[0] - '0');
 }
 
 void SubMenu(App& app, int n) {
-  const SubMenuLayout& layout = SubMenus[static_cast<size_t>(n - 1)];
-  DrawSubMenu(app, layout, n);
-  if (n == 2 && app.MenuDrawOnly) {
-    WriteAt(app, 20, 1, "Enter Choice:");
-    return;
-  }
-  app.screen().Locate(layout.promptRow, layout.promptCol);
-  app.MenuAnswer = AskText(app, "Enter Choice: ");
-  // The activity may change MenuAnswer; the choice is kept here.
+  const SubMenuRow& menu = SubMenuOf(n);
+  DrawSubMenu(app, menu);
+  app.MenuAnswer = AskText(app, Prompt{.at = menu.prompt, .pen = AnswerPen, .text = "Enter Choice: "});
   const std::string answer = app.MenuAnswer;
   if (answer.empty()) return;
-  if (const Choice* open = FindChoice(n, answer, false)) {
+  if (const Choice* open = FindChoice(menu, answer, false)) {
     open->run(app);
     return;
   }
   if (!RequireLoadedDataSet(app)) return;
-  if (const Choice* guarded = FindChoice(n, answer, true)) guarded->run(app);
+  if (const Choice* guarded = FindChoice(menu, answer, true)) guarded->run(app);
 }
 
 bool RequireLoadedDataSet(App& app) {
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   if (app.data.IsLoaded()) return true;
   ShadeBox(app, 12, 1, 80, 9, Shade::Light);
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
   for (int row = 21; row <= 23; ++row) WriteLineAt(app, row, 1, std::string(80, ' '));
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   WriteAt(app, 14, 21, "You must first load a set of data files");
   WriteAt(app, 18, 28, "Press any key to continue");
   WaitForAnyKey(app);
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
   return false;
 }
 
 void LoadAnotherNotice(App& app) {
   ClearToBlack(app);
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   app.screen().Locate(5, 1);
   for (std::string_view line : {"Your default directory must contain your data files.", "",
                                 "Press any key when you are ready to go to the data set loading menu.", "",
                                 "The last data set used and/or saved was:"}) {
     app.screen().WriteLine(line);
   }
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 9, 42, app.data.ActiveDataSet);
   WaitForAnyKey(app);
   ClearScreen(app);
@@ -322,13 +246,9 @@ void LoadAnotherNotice(App& app) {
   ClearToBlack(app);
 }
 
-void LoadDataFiles(App& app) {
-  RunArmed(app, TrapHandler::DataFilesTrap, [&] { DataSetLoadingMenu(app); });
-}
-
 void EndProgram(App& app) {
   ClearToBlack(app);
-  SetColor(app, 7, 0);
+  UsePen(app, Steady(7, 0));
   throw ProgramEnd();
 }
 
@@ -336,8 +256,6 @@ void RunMainMenu(App& app) {
   for (;;) {
     try {
       MainMenu(app);
-    } catch (const ProgramEnd&) {
-      throw;
     } catch (const std::bad_alloc&) {
       ReportStrayFailure(app, "out of memory");
     } catch (const std::exception& failure) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dataset/loading.hpp"
 #include "hub/menus.hpp"
 #include "platform/failure.hpp"
 #include "ui/ask.hpp"
@@ -16,7 +17,7 @@ void ReadConfiguration(App& app) {
 }
 
 void ShowTitleScreen(App& app) {
-  UseColor(app, 7, 1);
+  UsePen(app, {7, 1});
   const std::string horizontals(57, DoubleHorizontal);
   WriteLineAt(app, 4, 10, std::string(" ") + DoubleTopLeft + horizontals + DoubleTopRight + " ");
   for (int row = 5; row <= 19; ++row) {
@@ -24,21 +25,21 @@ void ShowTitleScreen(App& app) {
   }
   WriteLineAt(app, 20, 10, std::string(" ") + DoubleBottomLeft + horizontals + DoubleBottomRight + " ");
 
-  UseColor(app, 15, 1);
+  UsePen(app, {15, 1});
   std::string title;
   for (std::string_view piece : TitlePieces) title += piece;
   WriteAt(app, 6, 28, title);
-  UseColor(app, 14, 1);
+  UsePen(app, {14, 1});
   WriteAt(app, 8, 34, std::string("Version ") + std::string(Version));
-  UseColor(app, 10, 1);
+  UsePen(app, {10, 1});
   WriteAt(app, 19, 27, "Press any key to continue");
   WaitForAnyKey(app);
-  SetColor(app, 0, 0);
+  UsePen(app, BlackPen);
 }
 
 void RunStartup(App& app) {
   app.Reset();
-  SetColor(app, 7, 0);
+  UsePen(app, Steady(7, 0));
   ClearScreen(app);
   app.data.ActiveDataSet = NotLoadedNotice;
   app.ErrorTrap = TrapHandler::ConfigTrap;
@@ -47,29 +48,26 @@ void RunStartup(App& app) {
   } catch (const DeviceFailure&) {
     ConfigTrap(app);
   }
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   ShowTitleScreen(app);
-  if (app.config.LoadOnStart() == "N") {
-    app.MenuDrawOnly = false;
-  } else {
-    StartupWalkthrough(app);
-  }
+  if (app.config.LoadOnStart() != "N") StartupWalkthrough(app);
   RunMainMenu(app);
 }
 
 void StartupWalkthrough(App& app) {
-  app.MenuDrawOnly = true;
-  MainMenu(app);
+  DrawMainMenu(app);
+  WriteAt(app, 12, 1, "Enter function number:");
   PauseSeconds(app, 1);
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 12, 24, "2");
   PauseSeconds(app, 1);
-  SubMenu(app, 2);
+  DrawSubMenu(app, 2);
+  UsePen(app, AnswerPen);
+  WriteAt(app, 20, 1, "Enter Choice:");
   PauseSeconds(app, 1);
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 20, 15, "2");
   PauseSeconds(app, 1);
-  app.MenuDrawOnly = false;
   LoadDataFiles(app);
 }
 

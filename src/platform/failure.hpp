@@ -15,10 +15,8 @@ class DeviceFailure : public std::runtime_error {
 };
 
 // Thrown to end the program: a quit choice, a configuration failure, or keyboard input that
-// ran out (a closed terminal or the end of a test script).
-class ProgramEnd : public std::exception {
- public:
-  const char* what() const noexcept override { return "program end"; }
-};
+// ran out (a closed terminal or the end of a test script). It is no std::exception, so the
+// handlers that catch failures let it pass on its way to main.
+struct ProgramEnd {};
 
 }  // namespace vhq

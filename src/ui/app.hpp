@@ -7,8 +7,12 @@
 #include "core/config.hpp"
 #include "core/dataset.hpp"
 #include "platform/devices.hpp"
+#include "ui/draw.hpp"
 
 namespace vhq {
+
+// Where a report goes.
+enum class Output { Screen, Printer };
 
 // The handler armed in ErrorTrap; exactly one is armed from start-up on.
 enum class TrapHandler { ConfigTrap, DiskTrap, DataFilesTrap, PrinterTrap, GraphicsTrap };
@@ -17,7 +21,6 @@ struct ProgramState {
   ConfigLines config;
   DataSet data;
   std::string MenuAnswer;
-  bool MenuDrawOnly = false;
   TrapHandler ErrorTrap = TrapHandler::ConfigTrap;
 };
 
@@ -27,6 +30,8 @@ struct App : ProgramState {
   // Back to the state of a freshly started program; the devices stay.
   void Reset() { static_cast<ProgramState&>(*this) = ProgramState{}; }
   ScreenModel& screen() { return dev.screen; }
+  // What drawing needs of the program: the screen and the monochrome setting.
+  operator Painter() { return {dev.screen, config.Monochrome()}; }
 
   Devices dev;
 };

@@ -3,64 +3,26 @@
 #include <algorithm>
 #include <string>
 
+#include "core/number_form.hpp"
+
 namespace vhq {
-
-ColorPair PickColor(const App& app, int fg, int bg) {
-  if (app.config.Monochrome()) return {15, 0};
-  return {fg, bg};
-}
-
-void UseColor(App& app, int fg, int bg) {
-  ColorPair pair = PickColor(app, fg, bg);
-  app.screen().SetColor(pair.fg, pair.bg);
-}
-
-void SetColor(App& app, int fg, int bg) { app.screen().SetColor(fg, bg); }
-
-void WriteAt(App& app, int row, int col, std::string_view text) {
-  app.screen().Locate(row, col);
-  app.screen().Write(text);
-}
-
-void WriteLineAt(App& app, int row, int col, std::string_view text) {
-  app.screen().Locate(row, col);
-  app.screen().WriteLine(text);
-}
-
-void ClearScreen(App& app) { app.screen().Clear(); }
-
-void ClearToBlack(App& app) {
-  SetColor(app, 0, 0);
-  app.screen().Clear();
-}
-
-void ShadeBox(App& app, int row, int col, int width, int height, Shade shade) {
-  const char s = static_cast<char>(shade);
-  const std::string edge(static_cast<size_t>(width), s);
-  const std::string middle = std::string(2, s) + std::string(static_cast<size_t>(width - 4), ' ') + std::string(2, s);
-  for (int r = 0; r < height; ++r) {
-    WriteLineAt(app, row + r, col, (r == 0 || r == height - 1) ? edge : middle);
-  }
-}
-
-void BoxTitle(App& app, int boxRow, int boxCol, std::string_view title) { WriteAt(app, boxRow, boxCol + 3, title); }
 
 void WaitForAnyKey(App& app) { app.dev.keyboard.ReadKey(); }
 
 void PauseSeconds(App& app, double seconds) { app.dev.keyboard.Pause(seconds); }
 
 void BusyNotice(App& app, int row, int col, std::string_view text) {
-  UseColor(app, 31, 0);
+  UsePen(app, {31, 0});
   WriteAt(app, row, col, text);
   app.dev.keyboard.ShowScreen();
 }
 
 void ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
   ClearScreen(app);
-  UseColor(app, 14, 0);
+  UsePen(app, {14, 0});
   app.screen().Locate(8, 1);
   for (std::string_view line : lines) app.screen().WriteLine(line);
-  UseColor(app, 13, 0);
+  UsePen(app, {13, 0});
   WriteAt(app, 23, 27, "Press any key to continue");
   WaitForAnyKey(app);
 }
@@ -152,7 +114,37 @@ float AskNumber(App& app, std::string_view prompt) {
 bool AskYesNo(App& app, std::string_view prompt, bool defaultYes) {
   std::string answer = AskText(app, prompt);
   if (defaultYes) return !(answer == "N" || answer == "n");
-  return answer == "Y" || answer == "y";
+  return IsYes(answer);
+}
+
+bool IsYes(std::string_view answer) { return answer == "Y" || answer == "y"; }
+
+namespace {
+
+void GoToPrompt(App& app, const Prompt& prompt) {
+  app.screen().Locate(prompt.at.row, prompt.at.col);
+  UsePen(app, prompt.pen);
+}
+
+}  // namespace
+
+std::string AskText(App& app, const Prompt& prompt) {
+  GoToPrompt(app, prompt);
+  return AskText(app, prompt.text);
+}
+
+float AskNumber(App& app, const Prompt& prompt) {
+  GoToPrompt(app, prompt);
+  return AskNumber(app, prompt.text);
+}
+
+void ShowNoStockNotice(App& app) {
+  ScreenModel& screen = app.screen();
+  screen.WriteLine();
+  screen.WriteLine("This selection holds no stock or data.");
+  screen.WriteLine();
+  screen.WriteLine("Press any key to continue.");
+  WaitForAnyKey(app);
 }
 
 }  // namespace vhq

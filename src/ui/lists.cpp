@@ -27,16 +27,16 @@ void WeekLine(App& app, int line, const std::array<int, 3>& numberCols, const st
 
 }  // namespace
 
-void WeekList(App& app, const WeekListLayout& layout, ColorPair colors) {
-  UseColor(app, colors.fg, colors.bg);
+void WeekList(App& app, const WeekListLayout& layout, Pen pen) {
+  UsePen(app, pen);
   for (int line = 1; line <= WeekListLines; ++line) {
     WeekLine(app, line, layout.numberCols, layout.dateCols, PlainNumber, [](int, int) {});
     app.screen().WriteLine(layout.lineEnd);
   }
 }
 
-void StocksOnFileList(App& app, ColorPair colors, std::string_view lineEnd) {
-  UseColor(app, colors.fg, colors.bg);
+void StocksOnFileList(App& app, Pen pen, std::string_view lineEnd) {
+  UsePen(app, pen);
   ScreenModel& screen = app.screen();
   const StockNames& names = app.data.StockTable;
   for (int slot = 1; slot <= StockListLines; ++slot) {
@@ -51,8 +51,8 @@ void StocksOnFileList(App& app, ColorPair colors, std::string_view lineEnd) {
   }
 }
 
-void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, ColorPair colors) {
-  UseColor(app, colors.fg, colors.bg);
+void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, Pen pen) {
+  UsePen(app, pen);
   ScreenModel& screen = app.screen();
   const auto& quotes = app.data.QuoteGrid[slot];
   for (int line = 1; line <= WeekListLines; ++line) {

@@ -29,11 +29,11 @@ inline constexpr WeekListLayout WeekChoiceLayout{{1, 20, 40}, {5, 25, 45}, " "};
 inline constexpr WeekListLayout EditorWeekLayout{{1, 20, 40}, {5, 25, 45}, ""};
 
 // Twenty lines of WeekDates 1 to 60.
-void WeekList(App& app, const WeekListLayout& layout, ColorPair colors);
+void WeekList(App& app, const WeekListLayout& layout, Pen pen);
 
 // Fifteen lines: slot i in plain form from column 1 and its name at column 5, slot i + 15 at
 // column 25 and its name at column 30, then `lineEnd`. Names and marks are listed as stored.
-void StocksOnFileList(App& app, ColorPair colors, std::string_view lineEnd = {});
+void StocksOnFileList(App& app, Pen pen, std::string_view lineEnd = {});
 
 // Where the three weeks of a quote table line go. The week number is in the picture "###",
 // the quote in "#####.###" followed by `quoteEnd`.
@@ -50,6 +50,6 @@ inline constexpr WeekQuoteLayout EditorQuoteLayout{{1, 22, 45}, {5, 27, 50}, {10
 inline constexpr WeekQuoteLayout HistoryQuoteLayout{{1, 30, 60}, {5, 34, 64}, {0, 0, 0}, ""};
 
 // Twenty lines of one slot's dates and quotes for weeks 1 to 60.
-void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, ColorPair colors);
+void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, Pen pen);
 
 }  // namespace vhq

@@ -7,12 +7,44 @@
 
 namespace vhq {
 
-void ConfigTrap(App& app) {
+namespace {
+
+void ShowConfigNotice(App& app) {
   // The colour setting may not be known yet, so this pair holds in both modes.
-  SetColor(app, 15, 0);
+  UsePen(app, AnswerPen);
   WriteAt(app, 10, 1, "You need to install The Varn Holbek Quotary by running the INSTALL program.");
   WriteAt(app, 12, 1, "Read the section entitled, INSTALL, in the documentation for further details.");
-  SetColor(app, 7, 0);
+  UsePen(app, Steady(7, 0));
+}
+
+enum class AfterNotice { RetryStep, BackToMenu, EndProgram };
+
+// What each handler does with a failure: its notice, then what follows.
+struct TrapRow {
+  TrapHandler handler;
+  void (*notice)(App&);
+  AfterNotice then;
+};
+
+constexpr TrapRow Traps[] = {
+    {TrapHandler::ConfigTrap, ShowConfigNotice, AfterNotice::EndProgram},
+    {TrapHandler::DiskTrap, ShowDiskNotice, AfterNotice::RetryStep},
+    {TrapHandler::DataFilesTrap, ShowDataFilesNotice, AfterNotice::RetryStep},
+    {TrapHandler::PrinterTrap, ShowPrinterNotice, AfterNotice::BackToMenu},
+    {TrapHandler::GraphicsTrap, ShowGraphicsNotice, AfterNotice::BackToMenu},
+};
+
+const TrapRow& RowOf(TrapHandler handler) {
+  for (const TrapRow& row : Traps) {
+    if (row.handler == handler) return row;
+  }
+  return Traps[0];
+}
+
+}  // namespace
+
+void ConfigTrap(App& app) {
+  ShowConfigNotice(app);
   throw ProgramEnd();
 }
 
@@ -45,56 +77,36 @@ void ShowGraphicsNotice(App& app) {
                    "utility that was distributed with The Varn Holbek Quotary before going to", "any expense."});
 }
 
-namespace {
-
-// The printer and graphics handlers show their notice and give up the step, wherever the
-// failure came from; true when `handler` is one of them and its notice was shown.
-bool ShowNoticeOfGivingUpHandler(App& app, TrapHandler handler) {
-  if (handler == TrapHandler::PrinterTrap) {
-    ShowPrinterNotice(app);
-    return true;
-  }
-  if (handler == TrapHandler::GraphicsTrap) {
-    ShowGraphicsNotice(app);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step) {
   app.ErrorTrap = handler;
   for (;;) {
     try {
       step();
       return;
-    } catch (const ProgramEnd&) {
-      throw;
     } catch (const std::exception&) {
       // Not only a device: any failure abandons the step and runs the armed handler, so a
       // half-read data set never stays marked as loaded.
-      if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
-      switch (app.ErrorTrap) {
-        case TrapHandler::ConfigTrap:
-          ConfigTrap(app);
-        case TrapHandler::DiskTrap:
-          ShowDiskNotice(app);
+      const TrapRow& trap = RowOf(app.ErrorTrap);
+      trap.notice(app);
+      switch (trap.then) {
+        case AfterNotice::RetryStep:
           break;
-        case TrapHandler::DataFilesTrap:
-          ShowDataFilesNotice(app);
-          break;
-        case TrapHandler::PrinterTrap:
-        case TrapHandler::GraphicsTrap:
-          break;  // gave up above
+        case AfterNotice::BackToMenu:
+          return;
+        case AfterNotice::EndProgram:
+          throw ProgramEnd();
       }
-      // and the step again
     }
   }
 }
 
 void ReportStrayFailure(App& app, const std::string& what) {
-  if (ShowNoticeOfGivingUpHandler(app, app.ErrorTrap)) return;
+  // The printer and graphics notices are shown wherever their failure came from.
+  const TrapRow& trap = RowOf(app.ErrorTrap);
+  if (trap.then == AfterNotice::BackToMenu) {
+    trap.notice(app);
+    return;
+  }
   // Cut to the screen width; the cause is shown as glyphs like any other text.
   ShowNotice(app, {"An error has occurred:", "", std::string(what).substr(0, 80)});
 }
