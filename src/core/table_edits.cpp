@@ -1,6 +1,7 @@
 #include "core/table_edits.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vhq {
 namespace {
@@ -59,7 +60,12 @@ void RenameSlot(DataSet& data, int slot, std::string_view typedName) { data.Stoc
 
 bool AdjustQuotesForSplit(DataSet& data, int slot, int firstWeek, int lastWeek, float ratio) {
   if (!(ratio > 0)) return false;
-  for (int week = firstWeek; week <= lastWeek; ++week) data.QuoteGrid[slot][week] /= ratio;
+  auto& quotes = data.QuoteGrid[slot];
+  // A ratio so small that a quotient overflows would store a quote no quotes file can hold.
+  for (int week = firstWeek; week <= lastWeek; ++week) {
+    if (!std::isfinite(quotes[week] / ratio)) return false;
+  }
+  for (int week = firstWeek; week <= lastWeek; ++week) quotes[week] /= ratio;
   return true;
 }
 

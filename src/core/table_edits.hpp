@@ -40,7 +40,8 @@ void MarkPickedForRenaming(DataSet& data, int slot);
 void RenameSlot(DataSet& data, int slot, std::string_view typedName);
 
 // Divides the quotes of `slot` in weeks `firstWeek` to `lastWeek` by `ratio`, each quotient
-// rounded to single precision. A ratio that is not above 0 changes nothing and gives false.
+// rounded to single precision. A ratio that is not above 0, or so small that a quotient would
+// overflow single precision, changes nothing and gives false.
 bool AdjustQuotesForSplit(DataSet& data, int slot, int firstWeek, int lastWeek, float ratio);
 
 }  // namespace vhq

@@ -143,7 +143,8 @@ TEST(TableEdits, SplitDividesOneStockOverItsWeekRange) {
     const char* what;
     int first, last;
     float ratio;
-    float quote, adjusted;  // every week of slot 7 holds `quote`; the range gets `adjusted`
+    float quote;     // in every week of slot 7
+    float adjusted;  // in the weeks of the range afterwards; 0 when the ratio is refused
   };
   const Case cases[] = {
       {"2 for 1", 1, 40, 2.0f, 12.25f, 6.125f},
@@ -151,16 +152,20 @@ TEST(TableEdits, SplitDividesOneStockOverItsWeekRange) {
       {"3 for 2, rounded to single precision", 1, 60, 1.5f, 10, 6.6666665f},
       {"one week", 10, 10, 2.0f, 8, 4},
       {"no quotes stay none", 5, 20, 2.0f, 0, 0},
-      {"ratio 0", 1, 60, 0.0f, 12.25f, 12.25f},
-      {"negative ratio", 1, 60, -2.0f, 12.25f, 12.25f},
+      {"ratio 0", 1, 60, 0.0f, 12.25f, 0},
+      {"negative ratio", 1, 60, -2.0f, 12.25f, 0},
+      {"a ratio that would overflow a quote", 1, 60, 1e-38f, 12.25f, 0},
   };
   for (const Case& c : cases) {
     DataSet before = Slots(std::string(MaxSlots, 's'));
     for (int week = 1; week <= MaxWeeks; ++week) before.QuoteGrid[7][week] = c.quote;
     DataSet after = before;
-    EXPECT_EQ(AdjustQuotesForSplit(after, 7, c.first, c.last, c.ratio), c.ratio > 0) << c.what;
+    const bool refused = c.adjusted == 0 && c.quote != 0;
+    EXPECT_EQ(AdjustQuotesForSplit(after, 7, c.first, c.last, c.ratio), !refused) << c.what;
     QuoteTable expected = before.QuoteGrid;
-    for (int week = c.first; week <= c.last; ++week) expected[7][week] = c.adjusted;
+    if (!refused) {
+      for (int week = c.first; week <= c.last; ++week) expected[7][week] = c.adjusted;
+    }
     EXPECT_EQ(after.QuoteGrid, expected) << c.what;
     EXPECT_EQ(after.StockTable, before.StockTable) << c.what;
   }
