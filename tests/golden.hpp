@@ -1,7 +1,8 @@
 #pragma once
-// Golden screens: a whole screen (text, then colour runs) compared with a file under
-// tests/golden/. Run the tests with QUOTARY_UPDATE_GOLDEN=1 to write missing or changed files,
-// then review them with `git diff tests/golden` before committing (tests/update-golden does both).
+// Golden files under tests/golden/: whole screens (text, then colour runs, in NAME.txt) and
+// print jobs (their exact bytes, in NAME.prn). Run the tests with QUOTARY_UPDATE_GOLDEN=1 to write
+// missing or changed files, then review them with `git diff tests/golden` before committing
+// (tests/update-golden does both).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,9 +16,8 @@ namespace vhq::testing {
 
 inline std::string GoldenText(const ScreenModel& screen) { return screen.Dump() + "--\n" + screen.DumpColors(); }
 
-inline void ExpectGoldenScreen(const ScreenModel& screen, const std::string& name) {
-  const std::string path = std::string(GOLDEN_DIR) + "/" + name + ".txt";
-  const std::string actual = GoldenText(screen);
+inline void ExpectGoldenFile(const std::string& actual, const std::string& fileName) {
+  const std::string path = std::string(GOLDEN_DIR) + "/" + fileName;
   std::ifstream in(path, std::ios::binary);
   std::stringstream expected;
   if (in) expected << in.rdbuf();
@@ -27,7 +27,15 @@ inline void ExpectGoldenScreen(const ScreenModel& screen, const std::string& nam
     std::ofstream(path, std::ios::binary) << actual;
     return;
   }
-  ADD_FAILURE() << "screen differs from " << path << " (QUOTARY_UPDATE_GOLDEN=1 rewrites it)\nactual:\n" << actual;
+  ADD_FAILURE() << "output differs from " << path << " (QUOTARY_UPDATE_GOLDEN=1 rewrites it)\nactual:\n" << actual;
+}
+
+inline void ExpectGoldenScreen(const ScreenModel& screen, const std::string& name) {
+  ExpectGoldenFile(GoldenText(screen), name + ".txt");
+}
+
+inline void ExpectGoldenPrintJob(const std::string& job, const std::string& name) {
+  ExpectGoldenFile(job, name + ".prn");
 }
 
 }  // namespace vhq::testing

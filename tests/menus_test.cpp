@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dataset/loading.hpp"
 #include "fixtures/data_set_fixture.hpp"
 #include "golden.hpp"
 #include "hub/dos_shell.hpp"

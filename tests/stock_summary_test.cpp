@@ -15,6 +15,7 @@
 namespace vhq {
 namespace {
 
+using testing::ExpectGoldenPrintJob;
 using testing::ExpectGoldenScreen;
 using testing::PutStock;
 using testing::ScriptedApp;
@@ -207,6 +208,7 @@ TEST_F(StockSummaryTest, PrintsTheLastFortyWeeksWithACloseOnly) {
   Run(Output::Printer);
   ASSERT_EQ(s.printer.jobs.size(), 1u);
   const std::string& job = s.printer.jobs[0];
+  ExpectGoldenPrintJob(job, "stock_summary_slot18");
   EXPECT_EQ(job.find("    05/18 "), std::string::npos);                 // week 20 is one too early
   EXPECT_NE(job.find("\r\n    05/25     10.000 "), std::string::npos);  // week 21
   EXPECT_EQ(job.find("    12/14 "), std::string::npos);                 // week 50, no close

@@ -15,6 +15,7 @@
 namespace vhq {
 namespace {
 
+using testing::ExpectGoldenPrintJob;
 using testing::ExpectGoldenScreen;
 using testing::ScriptedApp;
 
@@ -188,6 +189,7 @@ TEST_F(WeeklySummaryTest, PrintsTheWholeReportAsOneJob) {
   for (const std::string& line : lines) expected += line + "\r\n";
   expected += "  " + std::string(78, '=') + "\f\r\n";
   EXPECT_EQ(s.printer.jobs[0], expected);
+  ExpectGoldenPrintJob(s.printer.jobs[0], "weekly_summary_week40");
 }
 
 TEST_F(WeeklySummaryTest, PrinterFailureShowsTheNoticeAndReturns) {

@@ -74,13 +74,7 @@ void PrintSummary(App& app, int slot) {
   BusyNotice(app, 12, 59, "Printing");
   UsePen(app, AnswerPen);
   PrintJob job;
-  for (int i = 0; i < 3; ++i) job.WriteLine();
-  job.WriteLine("Individual summary of " + app.data.StockTable[slot]);
-  job.WriteLine("  " + std::string(77, '_'));
-  job.WriteLine();
-  job.WriteLine(PaperHeader);
-  job.WriteLine("  " + std::string(77, '_'));
-  job.WriteLine();
+  StartPaperReport(job, "Individual summary of " + app.data.StockTable[slot], PaperHeader, 77, true);
   const int last = LastWeekWithClose(app.data.QuoteGrid, slot);
   for (int week = std::max(1, last - (PaperWeeks - 1)); week <= last; ++week) {
     const float close = app.data.QuoteGrid[slot][week];
@@ -92,10 +86,7 @@ void PrintSummary(App& app, int slot) {
     job.Write(SignalColumns(close, result, FieldLead));
     job.WriteLine(result.verdict);
   }
-  job.WriteLine();
-  job.Write("  " + std::string(77, '='));
-  job.FormFeed();
-  job.WriteLine();
+  EndPaperReport(job, 77);
   app.dev.printer.Deliver(job.Text());
 }
 

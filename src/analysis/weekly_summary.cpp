@@ -111,16 +111,9 @@ void PrintReport(App& app, ChosenWeek week) {
   BusyNotice(app, 11, 63, "Printing");
   UsePen(app, AnswerPen);
   PrintJob job;
-  for (int i = 0; i < 3; ++i) job.WriteLine();
-  job.WriteLine("WEEKLY SUMMARY FOR WEEK ENDING " + app.data.WeekDates[week.column]);
-  job.WriteLine("  " + std::string(78, '_'));
-  job.WriteLine(PaperHeader);
-  job.WriteLine("  " + std::string(78, '_'));
+  StartPaperReport(job, "WEEKLY SUMMARY FOR WEEK ENDING " + app.data.WeekDates[week.column], PaperHeader, 78, false);
   for (int slot = 1; slot <= MaxSlots; ++slot) PrintRow(app, week, slot, job);
-  job.WriteLine();
-  job.Write("  " + std::string(78, '='));
-  job.FormFeed();
-  job.WriteLine();
+  EndPaperReport(job, 78);
   app.dev.printer.Deliver(job.Text());
 }
 

@@ -14,27 +14,24 @@ namespace {
 // The name of a file on drive A:, "A:DATA1A.VHQ".
 std::string OnDriveA(const std::string& name) { return std::string(DriveA) + name; }
 
+constexpr Item DataDiskPanel[] = {
+    Box{.row = 1, .col = 1, .width = 80, .height = 9, .pen = {7, 1}, .shade = Shade::Medium},
+    Text{3, 6, {15, 1}, "To initialize a new data disk, you must first insert a blank formatted"},
+    Text{5, 6, {15, 1}, "disk in drive A:\\.  At the prompt below type the word INITIAL and then"},
+    Text{7, 6, {15, 1}, "press [ENTER].  If you want to stop now, just press [ENTER] below."},
+};
+
 bool AskToGoOn(App& app) {
   ClearToBlack(app);
-  UsePen(app, {7, 1});
-  ShadeBox(app, 1, 1, 80, 9, Shade::Medium);
-  UsePen(app, {15, 1});
-  WriteAt(app, 3, 6, "To initialize a new data disk, you must first insert a blank formatted");
-  WriteAt(app, 5, 6, "disk in drive A:\\.  At the prompt below type the word INITIAL and then");
-  WriteAt(app, 7, 6, "press [ENTER].  If you want to stop now, just press [ENTER] below.");
-  UsePen(app, AnswerPen);
-  app.screen().Locate(11, 1);
-  const std::string word = AskText(app, "Enter INITIAL or press [ENTER] to quit: ");
+  Draw(app, DataDiskPanel);
+  const std::string word =
+      AskText(app, Prompt{.at = {11, 1}, .pen = AnswerPen, .text = "Enter INITIAL or press [ENTER] to quit: "});
   if (word != "INITIAL" && word != "initial") return false;
   UsePen(app, {12, 0});
-  app.screen().Locate(12, 1);
-  for (std::string_view line :
-       {"", "THIS FUNCTION SETS ALL DATA TO ZERO ON DRIVE A:\\. ", "", "ARE YOU SURE YOU WANT TO CONTINUE (Y/[N])?"}) {
-    app.screen().WriteLine(line);
-  }
-  UsePen(app, AnswerPen);
-  app.screen().Locate(15, 44);
-  return IsYes(AskText(app));
+  WriteLinesAt(
+      app, 12, 1,
+      {"", "THIS FUNCTION SETS ALL DATA TO ZERO ON DRIVE A:\\. ", "", "ARE YOU SURE YOU WANT TO CONTINUE (Y/[N])?"});
+  return IsYes(AskText(app, Prompt{.at = {15, 44}, .pen = AnswerPen}));
 }
 
 // The same content into one file of each of the seven data sets, all open at once. The group

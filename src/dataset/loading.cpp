@@ -36,8 +36,7 @@ Offer AskDataSet(App& app, int n) {
   UsePen(app, {15, 4});
   WriteLineAt(app, row, FrameCol, std::string(1, FullBlock) + "   " + app.config.DataSetDescription(n));
   WriteAt(app, row, 57, "(Y/[N])?");
-  app.screen().Locate(row, 66);
-  const std::string answer = AskText(app);
+  const std::string answer = AskText(app, Prompt{.at = {row, 66}, .pen = {15, 4}});
   if (IsYes(answer)) return Offer::Load;
   if (answer.empty() || answer == "N" || answer == "n") return Offer::Next;
   return Offer::Leave;
@@ -53,6 +52,21 @@ void LoadDataSet(App& app, int n) {
 }
 
 }  // namespace
+
+void LoadAnotherNotice(App& app) {
+  ClearToBlack(app);
+  UsePen(app, {14, 0});
+  WriteLinesAt(app, 5, 1,
+               {"Your default directory must contain your data files.", "",
+                "Press any key when you are ready to go to the data set loading menu.", "",
+                "The last data set used and/or saved was:"});
+  UsePen(app, AnswerPen);
+  WriteAt(app, 9, 42, app.data.ActiveDataSet);
+  WaitForAnyKey(app);
+  ClearScreen(app);
+  LoadDataFiles(app);
+  ClearToBlack(app);
+}
 
 void LoadDataFiles(App& app) {
   RunArmed(app, TrapHandler::DataFilesTrap, [&] { DataSetLoadingMenu(app); });

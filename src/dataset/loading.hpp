@@ -7,6 +7,9 @@ namespace vhq {
 // "(2) Load data files": the loading menu under DataFilesTrap, again after each failure.
 void LoadDataFiles(App& app);
 
+// After "Save data and load another": the notice, then the loading menu.
+void LoadAnotherNotice(App& app);
+
 // Offers each data set in use; "Y" loads it. Returns with the loaded data set, or with nothing
 // changed when the user passed every offer or gave another answer. The screen is drawn over what
 // the caller left. The caller arms DataFilesTrap, whose retry shows the menu again.

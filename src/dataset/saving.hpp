@@ -10,6 +10,9 @@ namespace vhq {
 // the program. The menu code carries it out.
 enum class AfterSave { MainMenu, LoadAnotherNotice, EndProgram };
 
+// The Save Data choices and "(1) Quit and save data": the save, then what follows it.
+void SaveDataSet(App& app, AfterSave then);
+
 // Asks which data set to save into, confirms a data set other than the one in use, and writes
 // it under DiskTrap, retrying after the notice until the save completes; then gives `then`. An
 // empty answer to the first question saves nothing and gives AfterSave::MainMenu. Only "1" to "7" are taken: any

@@ -18,18 +18,18 @@ bool ReplaceQuote(float& quote, float answer) {
   return true;
 }
 
+constexpr Item EditorMenuFrame[] = {
+    Box{.row = 8, .col = 20, .width = 39, .height = 9, .pen = {15, 1}, .shade = Shade::Light},
+    Text{8, 32, {15, 1}, "[ Editor Menu ]"},
+    Text{10, 23, {15, 1}, "(1) Quotes for any weekly summary"},
+    Text{12, 23, {15, 1}, "(2) Quotes for a single stock"},
+    Text{14, 23, {15, 1}, "(3) Exit to main menu"},
+};
+
 std::string ShowEditorMenu(App& app) {
   ClearScreen(app);
-  UsePen(app, BlackPen);
-  UsePen(app, {15, 1});
-  ShadeBox(app, 8, 20, 39, 9, Shade::Light);
-  WriteAt(app, 8, 32, "[ Editor Menu ]");
-  WriteAt(app, 10, 23, "(1) Quotes for any weekly summary");
-  WriteAt(app, 12, 23, "(2) Quotes for a single stock");
-  WriteAt(app, 14, 23, "(3) Exit to main menu");
-  UsePen(app, AnswerPen);
-  app.screen().Locate(18, 20);
-  return AskText(app, "Enter choice here: ");
+  Draw(app, EditorMenuFrame);
+  return AskText(app, Prompt{.at = {18, 20}, .pen = AnswerPen, .text = "Enter choice here: "});
 }
 
 // The stock list and the stock number; nothing when the main menu follows.
@@ -80,9 +80,7 @@ void EditOneQuote(App& app, int slot, int week) {
   UsePen(app, {11, 0});
   screen.WriteLine();
   screen.WriteLine("Enter new price here:");
-  UsePen(app, AnswerPen);
-  screen.Locate(14, 23);
-  if (ReplaceQuote(quote, AskNumber(app))) {
+  if (ReplaceQuote(quote, AskNumber(app, Prompt{.at = {14, 23}, .pen = AnswerPen}))) {
     screen.WriteLine();
     screen.WriteLine();
   }
@@ -107,18 +105,14 @@ bool EditOneStock(App& app, int slot) {
 void EditQuoteOfSlot(App& app, int slot, int week) {
   float& quote = app.data.QuoteGrid[slot][week];
   UsePen(app, {12, 0});
-  WriteAt(app, 8, 1, std::string(11, ' '));
-  WriteAt(app, 8, 1, app.data.StockTable[slot]);
+  WriteInField(app, 8, 1, 11, app.data.StockTable[slot]);
   UsePen(app, {13, 0});
   WriteAt(app, 6, 1, "Press [ENTER] to retain the current quote.");
   UsePen(app, {14, 0});
-  WriteAt(app, 10, 1, std::string(16, ' '));
-  WriteAt(app, 10, 1, "Price:");
+  WriteInField(app, 10, 1, 16, "Price:");
   UsePen(app, {10, 0});
   WriteAt(app, 10, 8, PlainNumber(quote));
-  UsePen(app, AnswerPen);
-  app.screen().Locate(12, 1);
-  const float answer = AskNumber(app, "Enter new price: ");
+  const float answer = AskNumber(app, Prompt{.at = {12, 1}, .pen = AnswerPen, .text = "Enter new price: "});
   ClearScreen(app);
   ReplaceQuote(quote, answer);
 }

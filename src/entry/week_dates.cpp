@@ -28,17 +28,16 @@ bool ListDatesAndAsk(App& app, std::string_view title, std::string_view question
   return AskYesNo(app, question, false);
 }
 
+constexpr Item DateEntryFrame[] = {
+    Blank{.row = 5, .col = 17, .width = 48},
+    Box{.row = 7, .col = 22, .width = 36, .height = 11, .pen = {10, 1}, .shade = Shade::Light},
+    Text{9, 27, {14, 1}, "The date format is: 10/20"},
+    Text{11, 27, {10, 1}, "Enter [Q] to quit."},
+    Text{13, 27, {12, 1}, "WORKING ON WEEK NUMBER:"},
+};
+
 void DrawDateEntryScreen(App& app, int week) {
-  UsePen(app, BlackPen);
-  WriteAt(app, 5, 17, std::string(48, ' '));
-  UsePen(app, {10, 1});
-  ShadeBox(app, 7, 22, 36, 11, Shade::Light);
-  UsePen(app, {14, 1});
-  WriteAt(app, 9, 27, "The date format is: 10/20");
-  UsePen(app, {10, 1});
-  WriteAt(app, 11, 27, "Enter [Q] to quit.");
-  UsePen(app, {12, 1});
-  WriteAt(app, 13, 27, "WORKING ON WEEK NUMBER:");
+  Draw(app, DateEntryFrame);
   if (week == MaxWeeks) {
     UsePen(app, AnswerPen);
     WriteAt(app, 5, 26, "THIS IS THE LAST DATE ENTRY");
@@ -47,8 +46,6 @@ void DrawDateEntryScreen(App& app, int week) {
   WriteAt(app, 13, 50, PlainNumber(static_cast<float>(week)));
   UsePen(app, {11, 1});
   WriteAt(app, 15, 27, "ENTER NEW DATE:");
-  UsePen(app, {15, 1});
-  app.screen().Locate(15, 43);
 }
 
 // Asks one date per week from a chosen start week to week 60, storing each as it is accepted.
@@ -60,7 +57,7 @@ bool EnterWeekDates(App& app) {
   ClearScreen(app);
   for (int week = *start; week <= MaxWeeks;) {
     DrawDateEntryScreen(app, week);
-    const std::string reply = AskText(app);
+    const std::string reply = AskText(app, Prompt{.at = {15, 43}, .pen = {15, 1}});
     if (IsQuitAnswer(reply)) return true;
     UsePen(app, AnswerPen);
     if (std::optional<DateRefusal> refusal = CheckWeekDate(reply, true)) {
@@ -94,10 +91,8 @@ RefusalColumns RefusalColumnsOf(DateRule rule) {
   return {1, 1};
 }
 
-void ShowWeekDates(App& app) { ShowWeekDates(app, FirstTitle, FirstQuestion); }
-
-void ShowWeekDates(App& app, std::string_view title, std::string_view question) {
-  if (!ListDatesAndAsk(app, title, question)) return;
+void ShowWeekDates(App& app) {
+  if (!ListDatesAndAsk(app, FirstTitle, FirstQuestion)) return;
   while (EnterWeekDates(app) && ListDatesAndAsk(app, AgainTitle, AgainQuestion)) {
   }
 }
@@ -109,9 +104,8 @@ std::optional<std::string> AskNewWeekDate(App& app) {
     WriteAt(app, 8, 1, std::string(48, ' '));
     UsePen(app, {11, 3});
     ShadeBox(app, 10, 1, 60, 7, Shade::Light);
-    UsePen(app, {15, 3});
-    app.screen().Locate(12, 5);
-    const std::string reply = AskText(app, "Enter new date in format 10/20 or [Q] to quit: ");
+    const std::string reply =
+        AskText(app, Prompt{.at = {12, 5}, .pen = {15, 3}, .text = "Enter new date in format 10/20 or [Q] to quit: "});
     if (IsQuitAnswer(reply)) return std::nullopt;
     UsePen(app, AnswerPen);
     std::optional<DateRefusal> refusal = CheckWeekDate(reply, false);

@@ -22,8 +22,6 @@ RefusalColumns RefusalColumnsOf(DateRule rule);
 // "(1) Add new dates": the date list with its question; "Y" goes on to the entry of dates from
 // a chosen week, after which the list and a question for more follow. Returns for the main menu.
 void ShowWeekDates(App& app);
-// The same, starting with the given title and question.
-void ShowWeekDates(App& app, std::string_view title, std::string_view question);
 
 // Asks the date of the week being updated until one is accepted: its first five characters,
 // or nothing when the user quits.

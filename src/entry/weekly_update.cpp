@@ -20,9 +20,7 @@ std::optional<int> AskUpdateWeek(App& app) {
   WeekList(app, UpdateWeekLayout, {13, 1});
   UsePen(app, {14, 3});
   WriteAt(app, 21, 50, " 61  NEW WEEK ");
-  UsePen(app, AnswerPen);
-  app.screen().Locate(23, 1);
-  return TypedIndex(AskNumber(app, "Enter week number: "), 1, NewWeek);
+  return TypedIndex(AskNumber(app, Prompt{.at = {23, 1}, .pen = AnswerPen, .text = "Enter week number: "}), 1, NewWeek);
 }
 
 void ShowCalculating(App& app) {
@@ -35,13 +33,10 @@ void ShowCalculating(App& app) {
 // The closing quote of the stock in `slot`, asked inside the frame of the date question.
 float AskClosingQuote(App& app, int slot) {
   UsePen(app, {0, 3});
-  WriteAt(app, 14, 5, std::string(13, ' '));
-  WriteAt(app, 14, 5, app.data.StockTable[slot]);
+  WriteInField(app, 14, 5, 13, app.data.StockTable[slot]);
   UsePen(app, {14, 3});
   WriteAt(app, 14, 19, "Closing Quote:");
-  UsePen(app, {15, 3});
-  app.screen().Locate(14, 34);
-  return AskNumber(app);
+  return AskNumber(app, Prompt{.at = {14, 34}, .pen = {15, 3}});
 }
 
 // Under "NO COLOR" the old reply stays, and the next one is typed over it.

@@ -8,18 +8,17 @@
 namespace vhq {
 namespace {
 
+constexpr Item ShellBanner[] = {
+    Text{1, 1, AnswerPen, "The"},
+    Text{2, 1, {28, 0}, "Varn"},
+    Text{3, 1, {10, 0}, "Holbek"},
+    Text{4, 1, AnswerPen, "Quotary"},
+    Text{7, 1, {3, 0}, "Type EXIT and press [ENTER] to restart the program."},
+};
+
 void DrawShellBanner(App& app) {
   ClearToBlack(app);
-  UsePen(app, AnswerPen);
-  WriteAt(app, 1, 1, "The");
-  UsePen(app, {28, 0});
-  WriteAt(app, 2, 1, "Varn");
-  UsePen(app, {10, 0});
-  WriteAt(app, 3, 1, "Holbek");
-  UsePen(app, AnswerPen);
-  WriteAt(app, 4, 1, "Quotary");
-  UsePen(app, {3, 0});
-  WriteAt(app, 7, 1, "Type EXIT and press [ENTER] to restart the program.");
+  Draw(app, ShellBanner);
   UsePen(app, Steady(7, 0));
   app.screen().Locate(8, 1);
 }

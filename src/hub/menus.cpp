@@ -27,19 +27,6 @@
 namespace vhq {
 namespace {
 
-// Saving, then what the chosen row says follows it.
-void SaveDataSet(App& app, AfterSave then) {
-  switch (ChooseSaveDataSet(app, then)) {
-    case AfterSave::MainMenu:
-      return;
-    case AfterSave::LoadAnotherNotice:
-      LoadAnotherNotice(app);
-      return;
-    case AfterSave::EndProgram:
-      EndProgram(app);
-  }
-}
-
 void QuitAtOnce(App& app) { EndProgram(app); }
 
 // One choice of a sub-menu: its key, its label in the box, whether it needs a loaded data set,
@@ -149,6 +136,15 @@ constexpr Item MainMenuFrame[] = {
     Text{8, 7, {15, 1}, "3. Perform Weekly Update    6. View or Print Graphs     9. Quit"},
 };
 
+constexpr Item GuardNotice[] = {
+    Box{.row = 12, .col = 1, .width = 80, .height = 9, .pen = {15, 1}, .shade = Shade::Light},
+    Blank{.row = 21, .col = 1, .width = 80},
+    Blank{.row = 22, .col = 1, .width = 80},
+    Blank{.row = 23, .col = 1, .width = 80},
+    Text{14, 21, {15, 1}, "You must first load a set of data files"},
+    Text{18, 28, {15, 1}, "Press any key to continue"},
+};
+
 const Choice* FindChoice(const SubMenuRow& menu, std::string_view answer, bool needsData) {
   for (const Choice& choice : menu.choices) {
     if (choice.run && choice.key == answer && choice.needsData == needsData) return &choice;
@@ -220,40 +216,13 @@ void SubMenu(App& app, int n) {
 }
 
 bool RequireLoadedDataSet(App& app) {
+  // The activity that follows starts in the guard's pen, as it always has.
   UsePen(app, {15, 1});
   if (app.data.IsLoaded()) return true;
-  ShadeBox(app, 12, 1, 80, 9, Shade::Light);
-  UsePen(app, BlackPen);
-  for (int row = 21; row <= 23; ++row) WriteLineAt(app, row, 1, std::string(80, ' '));
-  UsePen(app, {15, 1});
-  WriteAt(app, 14, 21, "You must first load a set of data files");
-  WriteAt(app, 18, 28, "Press any key to continue");
+  Draw(app, GuardNotice);
   WaitForAnyKey(app);
   UsePen(app, BlackPen);
   return false;
-}
-
-void LoadAnotherNotice(App& app) {
-  ClearToBlack(app);
-  UsePen(app, {14, 0});
-  app.screen().Locate(5, 1);
-  for (std::string_view line : {"Your default directory must contain your data files.", "",
-                                "Press any key when you are ready to go to the data set loading menu.", "",
-                                "The last data set used and/or saved was:"}) {
-    app.screen().WriteLine(line);
-  }
-  UsePen(app, AnswerPen);
-  WriteAt(app, 9, 42, app.data.ActiveDataSet);
-  WaitForAnyKey(app);
-  ClearScreen(app);
-  LoadDataFiles(app);
-  ClearToBlack(app);
-}
-
-void EndProgram(App& app) {
-  ClearToBlack(app);
-  UsePen(app, Steady(7, 0));
-  throw ProgramEnd();
 }
 
 void RunMainMenu(App& app) {

@@ -17,8 +17,5 @@ void DrawSubMenu(App& app, int n);
 // True when a data set is loaded; otherwise shows the notice and returns false, and the
 // chosen activity does not run.
 bool RequireLoadedDataSet(App& app);
-// After "Save data and load another": the notice, then the loading menu.
-void LoadAnotherNotice(App& app);
-[[noreturn]] void EndProgram(App& app);
 
 }  // namespace vhq

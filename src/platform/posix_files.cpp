@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/failure.hpp"
+#include "platform/posix_io.hpp"
 
 namespace vhq {
 namespace {
@@ -35,15 +36,7 @@ class PosixOutputFile : public OutputFile {
   }
 
   void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      ssize_t done = ::write(fd_, bytes.data(), bytes.size());
-      if (done < 0) {
-        if (errno == EINTR) continue;
-        Fail(onDriveA_, name_, errno);
-      }
-      if (done == 0) Fail(onDriveA_, name_, ENOSPC);
-      bytes.remove_prefix(static_cast<size_t>(done));
-    }
+    if (!WriteAll(fd_, bytes)) Fail(onDriveA_, name_, errno);
   }
 
   void Flush() override {
@@ -98,17 +91,8 @@ std::string PosixFileSystem::ReadFile(const std::string& name) {
   int fd = ::open(place.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(place.onDriveA, name, errno);
   std::string content;
-  char buffer[65536];
   try {
-    for (;;) {
-      ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        Fail(place.onDriveA, name, errno);
-      }
-      if (got == 0) break;
-      content.append(buffer, static_cast<size_t>(got));
-    }
+    if (!ReadAll(fd, content)) Fail(place.onDriveA, name, errno);
   } catch (const std::bad_alloc&) {
     // A file too large for memory cannot be read, like any other unreadable file.
     ::close(fd);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/failure.hpp"
+#include "platform/posix_io.hpp"
 
 extern char** environ;
 
@@ -22,19 +23,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what) { throw DeviceFailure(Device::Printer, what); }
 
 std::string ErrorText(int error) { return std::strerror(error); }
-
-// Writes all of `data`; false with errno set when the other end refuses it.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 // While alive, a command that stops reading gives EPIPE instead of ending the program.
 class IgnoreBrokenPipe {

@@ -20,8 +20,7 @@ void BusyNotice(App& app, int row, int col, std::string_view text) {
 void ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
   ClearScreen(app);
   UsePen(app, {14, 0});
-  app.screen().Locate(8, 1);
-  for (std::string_view line : lines) app.screen().WriteLine(line);
+  WriteLinesAt(app, 8, 1, lines);
   UsePen(app, {13, 0});
   WriteAt(app, 23, 27, "Press any key to continue");
   WaitForAnyKey(app);

@@ -24,6 +24,16 @@ void WriteLineAt(Painter painter, int row, int col, std::string_view text) {
   painter.screen.WriteLine(text);
 }
 
+void WriteInField(Painter painter, int row, int col, int width, std::string_view text) {
+  WriteAt(painter, row, col, std::string(static_cast<size_t>(width), ' '));
+  WriteAt(painter, row, col, text);
+}
+
+void WriteLinesAt(Painter painter, int row, int col, std::initializer_list<std::string_view> lines) {
+  painter.screen.Locate(row, col);
+  for (std::string_view line : lines) painter.screen.WriteLine(line);
+}
+
 void ClearScreen(Painter painter) { painter.screen.Clear(); }
 
 void ClearToBlack(Painter painter) {

@@ -2,6 +2,7 @@
 // Drawing on the character screen: pens, placed text, shade boxes, and fixed frames described as
 // data. Drawing needs only the screen model and the monochrome setting.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -44,6 +45,11 @@ void ClearToBlack(Painter painter);
 enum class Shade : std::uint8_t { Light = 176, Medium = 177 };
 constexpr char DoubleTopLeft = '\xC9', DoubleHorizontal = '\xCD', DoubleTopRight = '\xBB', DoubleVertical = '\xBA',
                DoubleBottomLeft = '\xC8', DoubleBottomRight = '\xBC';
+
+// A field of `width` blanks in the current pen, then `text` at its start.
+void WriteInField(Painter painter, int row, int col, int width, std::string_view text);
+// Lines written one below the other from a place, each ending its row.
+void WriteLinesAt(Painter painter, int row, int col, std::initializer_list<std::string_view> lines);
 
 // A frame of shade characters in the current pen; the blanks inside paint the box.
 void ShadeBox(Painter painter, int row, int col, int width, int height, Shade shade);

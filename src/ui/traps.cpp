@@ -43,6 +43,12 @@ const TrapRow& RowOf(TrapHandler handler) {
 
 }  // namespace
 
+void EndProgram(App& app) {
+  ClearToBlack(app);
+  UsePen(app, Steady(7, 0));
+  throw ProgramEnd();
+}
+
 void ConfigTrap(App& app) {
   ShowConfigNotice(app);
   throw ProgramEnd();

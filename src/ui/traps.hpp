@@ -9,6 +9,9 @@
 
 namespace vhq {
 
+// The end of the program from a menu: the screen cleared to black, then ProgramEnd.
+[[noreturn]] void EndProgram(App& app);
+
 // The configuration file is missing, short or unreadable: two lines, then the program ends.
 [[noreturn]] void ConfigTrap(App& app);
 

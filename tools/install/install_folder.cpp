@@ -11,23 +11,13 @@
 #include <utility>
 
 #include "platform/failure.hpp"
+#include "platform/posix_io.hpp"
 
 namespace vhq {
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int err) {
   throw DeviceFailure(Device::Files, path + ": " + std::strerror(err));
-}
-
-void WriteAll(int fd, std::string_view content, const std::string& path) {
-  while (!content.empty()) {
-    ssize_t put = ::write(fd, content.data(), content.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail(path, errno);
-    }
-    content.remove_prefix(static_cast<size_t>(put));
-  }
 }
 
 // A temporary file beside its final name, holding the whole content on disk.
@@ -38,7 +28,7 @@ std::string WriteTemporary(const std::string& finalPath, std::string_view conten
   try {
     // mkstemp makes the file private; the configuration and data files are ordinary user files.
     if (::fchmod(fd, 0644) != 0) Fail(path, errno);
-    WriteAll(fd, content, path);
+    if (!WriteAll(fd, content)) Fail(path, errno);
     if (::fsync(fd) != 0) Fail(path, errno);
   } catch (...) {
     ::close(fd);
@@ -91,19 +81,10 @@ std::string InstallFolder::Read(const std::string& name) const {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail(path, errno);
   std::string content;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      Fail(path, err);
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<size_t>(got));
-  }
+  const bool read = ReadAll(fd, content);
+  const int err = errno;
   ::close(fd);
+  if (!read) Fail(path, err);
   return content;
 }
 
