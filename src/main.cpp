@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "hub/startup.hpp"
 #include "platform/failure.hpp"
 #include "platform/folder_lock.hpp"
+#include "platform/graphics_probe.hpp"
+#include "platform/graphics_terminal.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/posix_printer.hpp"
 #include "platform/posix_shell.hpp"
@@ -53,7 +56,8 @@ int main(int argc, char** argv) {
   vhq::PosixFileSystem files;
   vhq::PosixShell shell(*terminal);
   vhq::PosixPrinter printer = vhq::PosixPrinter::FromEnvironment();
-  vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer});
+  vhq::TerminalGraphics graphics(*terminal, std::getenv(vhq::GraphicsSettingName));
+  vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer, graphics});
   int status = 0;
   std::string failure;
   try {

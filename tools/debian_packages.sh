@@ -1,19 +1,21 @@
 # Sourced by ./run and ./test: installs the Debian packages that building and testing need,
 # and only when one of them is missing, so a prepared machine never touches the network.
 
-QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux clang-format zsh dpkg-dev file man-db)
+QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux clang-format)
+# Only the tests need these: a terminal that shows sixel graphics (xterm) on a virtual X display,
+# typed at (xdotool) and photographed (xwd, and netpbm to read the photograph); the shells the
+# shell visit is tried with (zsh); what makes and reads the Debian package (dpkg-dev and file
+# for cpack, man-db for its manual pages).
+QUOTARY_TEST_PACKAGES=(xvfb xterm xdotool x11-apps netpbm zsh dpkg-dev file man-db)
 
-# Installs the packages given, or QUOTARY_PACKAGES without arguments; fails when that cannot be
-# done (no network, not root and no sudo).
+# Installs what is missing of QUOTARY_PACKAGES and of the packages named as arguments.
 quotary_ensure_packages() {
-  local wanted=("$@")
-  [ ${#wanted[@]} -gt 0 ] || wanted=("${QUOTARY_PACKAGES[@]}")
   if ! command -v dpkg >/dev/null 2>&1; then
-    echo "No dpkg here: not a Debian system, so nothing is installed; the build needs: ${wanted[*]}" >&2
+    echo "No dpkg here: not a Debian system, so nothing is installed; the build needs: ${QUOTARY_PACKAGES[*]}" >&2
     return 0
   fi
   local missing=() package
-  for package in "${wanted[@]}"; do
+  for package in "${QUOTARY_PACKAGES[@]}" "$@"; do
     if ! dpkg -s "$package" 2>/dev/null | grep -q '^Status: install ok installed$'; then
       missing+=("$package")
     fi
@@ -31,6 +33,7 @@ quotary_ensure_packages() {
     asRoot=(sudo)
   fi
   echo "Installing missing Debian packages: ${missing[*]}"
+  # Another install on the machine (a test's, say) may hold the package database a while.
   "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 update &&
     "${asRoot[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 install -y \
       --no-install-recommends "${missing[@]}"

@@ -12,9 +12,14 @@
 #include "dataset/data_disk.hpp"
 #include "dataset/loading.hpp"
 #include "dataset/saving.hpp"
+#include "entry/add_stock.hpp"
+#include "entry/delete_stock.hpp"
 #include "entry/quote_editor.hpp"
+#include "entry/rename_stock.hpp"
+#include "entry/split_adjustment.hpp"
 #include "entry/week_dates.hpp"
 #include "entry/weekly_update.hpp"
+#include "graph/stock_graph.hpp"
 #include "hub/dos_shell.hpp"
 #include "platform/failure.hpp"
 #include "ui/ask.hpp"
@@ -54,7 +59,7 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .box = {.row = 12, .col = 1, .width = 27, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ ADD NEW DATA ]"},
      .choices = {{
          {.key = "1", .label = "(1) Add new dates", .run = ShowWeekDates},
-         {.key = "2", .label = "(2) Add a new stock", .run = nullptr},
+         {.key = "2", .label = "(2) Add a new stock", .run = AddStock},
      }},
      .prompt = {.row = 20, .col = 1}},
     {.highlight = {.row = 6, .col = 6, .pen = Lit, .text = " 2. Load or Edit Data "},
@@ -68,7 +73,7 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .box = {.row = 12, .col = 1, .width = 35, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ PERFORM WEEKLY UPDATE ]"},
      .choices = {{
          {.key = "1", .label = "(1) Compile one weeks data", .run = WeeklyUpdate},
-         {.key = "2", .label = "(2) Adjust for stock splits", .run = nullptr},
+         {.key = "2", .label = "(2) Adjust for stock splits", .run = AdjustForSplit},
      }},
      .prompt = {.row = 20, .col = 1}},
     {.highlight = {.row = 4, .col = 34, .pen = Lit, .text = " 4. View Stock Data "},
@@ -91,16 +96,16 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .blanksAtRow12 = 22,
      .box = {.row = 12, .col = 24, .width = 33, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ GRAPHS ]"},
      .choices = {{
-         {.key = "1", .label = "(1) View a stock graph", .run = nullptr},
-         {.key = "2", .label = "(2) Print a stock graph", .run = nullptr},
+         {.key = "1", .label = "(1) View a stock graph", .run = [](App& app) { StockGraph(app, Output::Screen); }},
+         {.key = "2", .label = "(2) Print a stock graph", .run = [](App& app) { StockGraph(app, Output::Printer); }},
      }},
      .prompt = {.row = 20, .col = 24}},
     {.highlight = {.row = 4, .col = 62, .pen = Lit, .text = " 7. Utilities "},
      .box = {.row = 12, .col = 1, .width = 28, .height = 11, .pen = OnCyan, .shade = Shade::Light, .title = "[ UTILITIES ]"},
      .choices = {{
          {.key = "1", .label = "(1) Initialize files", .needsData = false, .run = InitialiseFiles},
-         {.key = "2", .label = "(2) Delete a stock", .run = nullptr},
-         {.key = "3", .label = "(3) Rename a stock", .run = nullptr},
+         {.key = "2", .label = "(2) Delete a stock", .run = DeleteStock},
+         {.key = "3", .label = "(3) Rename a stock", .run = RenameStock},
          {.key = "+", .label = "(+) DOS shell", .needsData = false, .run = RunDosShell},
      }},
      .prompt = {.row = 23, .col = 1}},

@@ -70,6 +70,16 @@ TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl
 // of a terminal with `colors` colours.
 std::string NormalScreenText(const ScreenModel& model, std::optional<int> colors = std::nullopt);
 
+// A picture shown in place of the screen model (the graphics screen), by bytes of its own.
+class TerminalPicture {
+ public:
+  virtual ~TerminalPicture() = default;
+  // Draws the picture over the whole terminal; asked again after a resize or a hand-over.
+  virtual std::string DrawBytes() = 0;
+  // Takes away what clearing the screen would leave of it, before the screen model returns.
+  virtual std::string EraseBytes() = 0;
+};
+
 class Terminal : public Keyboard, public TerminalHandOver {
  public:
   // Takes over the terminal on stdin/stdout. Throws std::runtime_error when that is impossible.
@@ -96,10 +106,15 @@ class Terminal : public Keyboard, public TerminalHandOver {
   // expects; when the shell continues it, takes the terminal again and draws the screen afresh.
   void SuspendToShell();
 
+  // Shows `picture` instead of the model from the next wait for the keyboard on; nullptr
+  // shows the model again.
+  void ShowInstead(TerminalPicture* picture);
+
  private:
   void Render();
   void RenderModel();
   void RenderEnlargeRequest(int width, int height);
+  void RenderPicture();
   void PutCell(int row, int col, const Cell& cell);
   // The model's title on the window, and the window's own title kept aside or put back.
   void ShowTitle();
@@ -124,6 +139,9 @@ class Terminal : public Keyboard, public TerminalHandOver {
   std::optional<std::string> shownTitle_;
   bool tooSmall_ = false;
   std::optional<Key> waiting_;
+  TerminalPicture* picture_ = nullptr;
+  bool pictureDrawn_ = false;   // picture_ is on the screen as it stands
+  bool screenForeign_ = false;  // the screen holds bytes curses did not draw
 };
 
 }  // namespace vhq
