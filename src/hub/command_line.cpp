@@ -21,7 +21,8 @@ DATA7C.VHQ. One program at a time works on a folder's data sets.
   --version   show the version
 
 Settings are environment variables: QUOTARY_PRINTER (where reports are printed),
-QUOTARY_PRINTER_CHARSET (utf-8 or cp437) and QUOTARY_DRIVE_A (the folder for drive A:).
+QUOTARY_PRINTER_CHARSET (utf-8 or cp437), QUOTARY_GRAPHICS (braille, sixel or kitty: how the
+graph is shown) and QUOTARY_DRIVE_A (the folder for drive A:).
 quotary-csv exports and imports quotes as CSV. The manual page (man quotary) says more.
 
 Exit status: 0 ended from its menus; 1 could not run (no terminal, no VARNHLBK.CFG, the
