@@ -28,10 +28,14 @@ inline std::string DataFileReadingFault(std::string_view bytes) {
   const std::string dates = DatesFileContent(read.WeekDates);
   const std::string names = NamesFileContent(read.StockTable);
   const std::string quotes = QuotesFileContent(read.QuoteGrid);
+  if (!IsWrittenWhole(dates, DatesFileLines) || !IsWrittenWhole(names, NamesFileLines) ||
+      !IsWrittenWhole(quotes, QuotesFileLines)) {
+    return "a written file does not end as a whole file";
+  }
   DataSet again;
-  if (ReadDatesFile(dates, again.WeekDates) != FileRead::Complete) return "written dates end early";
-  if (ReadNamesFile(names, again.StockTable) != FileRead::Complete) return "written names end early";
-  if (ReadQuotesFile(quotes, again.QuoteGrid) != FileRead::Complete) return "written quotes do not read back";
+  if (ReadDatesFile(dates, again.WeekDates).outcome != FileRead::Complete) return "written dates end early";
+  if (ReadNamesFile(names, again.StockTable).outcome != FileRead::Complete) return "written names end early";
+  if (ReadQuotesFile(quotes, again.QuoteGrid).outcome != FileRead::Complete) return "written quotes do not read back";
   if (again.WeekDates != read.WeekDates) return "dates change when written and read";
   if (again.StockTable != read.StockTable) return "names change when written and read";
   if (QuotesFileContent(again.QuoteGrid) != quotes) return "quotes change when written and read";
