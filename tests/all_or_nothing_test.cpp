@@ -17,81 +17,25 @@
 #include "scripted_app.hpp"
 #include "store/data_set_files.hpp"
 #include "ui/traps.hpp"
+#include "whole_data_set.hpp"
 
 namespace vhq {
 namespace {
 
-using testing::PutFixtureDataSet;
 using testing::ScriptedApp;
+
+using testing::HasTemporaries;
+using testing::Loader;
+using testing::NewTables;
+using testing::OldTables;
+using testing::SameTables;
+using testing::Tally;
 
 constexpr int Target = 2;
 
-DataSet FixtureTables(const std::string& fixture) {
-  MemoryFileSystem files;
-  PutFixtureDataSet(files, fixture, 1);
-  DataSet data;
-  ReadDataSetFiles(files, 1, data);
-  data.ActiveDataSet = std::to_string(Target);
-  return data;
-}
-
-bool SameTables(const DataSet& a, const DataSet& b) {
-  return a.WeekDates == b.WeekDates && a.StockTable == b.StockTable && a.QuoteGrid == b.QuoteGrid;
-}
-
-// Data set 2 on the disk before the save, and the tables the save writes.
-const DataSet& OldTables() {
-  static const DataSet tables = FixtureTables("full");
-  return tables;
-}
-const DataSet& NewTables() {
-  static const DataSet tables = FixtureTables("partly_empty");
-  return tables;
-}
-
-bool HasTemporaries(const MemoryFileSystem& files) {
-  for (const auto& [name, content] : files.All()) {
-    if (name.starts_with("DUM")) return true;
-  }
-  return false;
-}
+bool HasTemporaries(MemoryFileSystem& files) { return testing::HasTemporaries(files, Target); }
 
 using Saver = std::function<void(FileSystem&, const DataSet&)>;
-using Loader = std::function<void(FileSystem&, DataSet&)>;
-
-// What the next load of data set 2 found, counted over many stopped saves.
-struct Tally {
-  int trials = 0, old = 0, fresh = 0, mixed = 0, missing = 0, partial = 0, temporariesLeft = 0;
-
-  void Count(MemoryFileSystem& files, const Loader& load) {
-    ++trials;
-    DataSet loaded;
-    try {
-      load(files, loaded);
-    } catch (const DeviceFailure& failure) {
-      const std::string what = failure.what();
-      ++(what.find("no such file") != std::string::npos ? missing : partial);
-      return;
-    }
-    if (HasTemporaries(files)) ++temporariesLeft;
-    for (const std::string& name : {DatesFileName(Target), NamesFileName(Target), QuotesFileName(Target)}) {
-      if (!files.Exists(name)) ++missing;
-    }
-    if (SameTables(loaded, OldTables())) {
-      ++old;
-    } else if (SameTables(loaded, NewTables())) {
-      ++fresh;
-    } else {
-      ++mixed;
-    }
-  }
-  int Losses() const { return mixed + missing + partial + temporariesLeft; }
-  std::string Figures(const std::string& what) const {
-    return what + ": " + std::to_string(trials) + " (old " + std::to_string(old) + ", new " + std::to_string(fresh) +
-           "), mixed: " + std::to_string(mixed) + ", missing: " + std::to_string(missing) +
-           ", partial: " + std::to_string(partial) + ", temporaries left: " + std::to_string(temporariesLeft);
-  }
-};
 
 void PutOldDataSet(MemoryFileSystem& files) {
   files.Put(DatesFileName(Target), DatesFileContent(OldTables().WeekDates));
@@ -136,7 +80,7 @@ Tally SweepStops(const Saver& save, const Loader& load, Stop stop, bool stopTheL
         }
         AfterTheStop(files, stop);
       }
-      tally.Count(files, load);
+      tally.Count(files, Target, load);
       if (loadCompleted) break;
     }
     if (saveCompleted) return tally;

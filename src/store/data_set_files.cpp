@@ -107,13 +107,16 @@ void WriteDataSetFiles(FileSystem& files, int n, const DataSet& data) {
   try {
     for (size_t i = Dates; i <= Quotes; ++i) WriteFileDurably(files, set[i].temporary, contents[i]);
     files.FlushDirectoryOf(set[Dates].temporary);
+    files.Rename(set[Dates].temporary, set[Dates].dataFile);
   } catch (const std::exception&) {
-    RemoveTemporariesIfPossible(files, set);
+    // Only while the dates' temporary file is there has nothing been replaced: a rename that
+    // reports a failure after it happened leaves the others to be renamed, not removed.
+    if (files.Exists(set[Dates].temporary)) RemoveTemporariesIfPossible(files, set);
     throw;
   }
   // From the first rename on, the new data set is the one a read finds: a stop or a failure
   // here leaves later temporary files, which the next read or write renames.
-  for (const SetFile& file : set) files.Rename(file.temporary, file.dataFile);
+  for (size_t i = Names; i <= Quotes; ++i) files.Rename(set[i].temporary, set[i].dataFile);
   files.FlushDirectoryOf(set[Quotes].dataFile);
 }
 

@@ -24,7 +24,7 @@ void ReadDataSetFiles(FileSystem& files, int n, DataSet& data);
 
 // Replaces the dates, names and quotes files of data set n (1 to 7) with the tables, after
 // settling an interrupted save of n. Whenever it stops, the next read of n gives either the
-// whole old or the whole new data set. A failure throws DeviceFailure; a failure before the
+// whole old or the whole new data set. A failure throws DeviceFailure; a failure up to the
 // first rename takes the temporary files away again, as far as the disk still allows.
 void WriteDataSetFiles(FileSystem& files, int n, const DataSet& data);
 
