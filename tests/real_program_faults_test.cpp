@@ -60,7 +60,11 @@ struct ProgramFolder {
     std::string pattern = (base / "quotary-faults-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
   }
-  ~ProgramFolder() { fs::remove_all(path); }
+  // An existing folder, left in place afterwards.
+  explicit ProgramFolder(std::string existing) : path(std::move(existing)), owned(false) {}
+  ~ProgramFolder() {
+    if (owned) fs::remove_all(path);
+  }
   void Reset() {
     for (const auto& entry : fs::directory_iterator(path)) fs::remove_all(entry.path());
     std::ofstream(path + "/VARNHLBK.CFG", std::ios::binary) << ConfigFile();
@@ -79,6 +83,7 @@ struct ProgramFolder {
     return testing::HasTemporaries(files, Target);
   }
   std::string path;
+  bool owned = true;
 };
 
 PtyOptions InFolder(const ProgramFolder& folder, std::vector<std::pair<std::string, std::string>> environment = {}) {
@@ -334,6 +339,113 @@ TEST(RealProgram, EveryCallOfALoadKilledOrFailedInTurn) {
   const std::string figures = tally.Figures("real program, each call of a load killed or failed in turn");
   testing::PrintFigures(figures);
   EXPECT_EQ(tally.loads.Losses() + tally.hung, 0) << figures;
+}
+
+// A save that fails for a lasting cause: the reason is shown; Esc goes back to the main menu
+// and the program goes on; the data set keeps its old files and no temporary file remains.
+// `mend`, when given, removes the cause while the notice is up, and a key then saves.
+struct LastingFailure {
+  int runs = 0, refused = 0, refusedWhole = 0, saved = 0, savedAfterMending = 0, hung = 0;
+
+  void Run(ProgramFolder& folder, const PtyOptions& options, const std::string& reason,
+           const std::function<void()>& mend = {}) {
+    ++runs;
+    PtySession session(PROGRAM, options);
+    session.Send(PastTheTitle + LoadDataSetOne + "8\r2\r2\r");
+    ASSERT_TRUE(session.WaitForText("Are You Sure About This", Patience));
+    const size_t asked = session.Output().size();
+    session.Send("y\r");
+    const bool shown = session.WaitForAnyText({reason, "Enter function number:"}, asked, Patience) == 0u;
+    if (shown && mend) {
+      mend();
+      session.Send(" ");
+    } else {
+      session.Send(Esc);
+    }
+    session.Send(Quit);
+    const std::optional<int> status = session.WaitForEnd(Patience);
+    hung += !EndedCleanly(status);
+    EXPECT_TRUE(EndedCleanly(status));
+    const Tally next = folder.NextLoad();
+    EXPECT_EQ(next.Losses(), 0);
+    if (shown && !mend) {
+      ++refused;
+      refusedWhole += next.old == 1 && !folder.HasTemporaries();
+      EXPECT_EQ(next.old, 1) << "a refused save keeps the old files";
+    } else {
+      ++(shown ? savedAfterMending : saved);
+      EXPECT_EQ(next.fresh, 1);
+    }
+  }
+  std::string Figures(const std::string& what) const {
+    return what + ": " + std::to_string(runs) + " runs; saves refused and reported: " + std::to_string(refused) +
+           " (old data intact, no temporary file: " + std::to_string(refusedWhole) +
+           "), saved: " + std::to_string(saved) + ", saved after the cause was removed: " +
+           std::to_string(savedAfterMending) + ", programs that did not go on: " + std::to_string(hung);
+  }
+};
+
+// Fills the file system of `folder` until only `free` bytes are left.
+void LeaveFree(const ProgramFolder& folder, size_t free) {
+  const std::string filler = folder.path + "/FILLER";
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(4096, 'x');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  const auto size = fs::file_size(filler);
+  fs::resize_file(filler, size > free ? size - free : 0);
+}
+
+TEST(RealProgram, AFullDiskIsReportedAndTheProgramGoesOn) {
+  std::string pattern = (fs::temp_directory_path() / "quotary-full-XXXXXX").string();
+  const std::string mountPoint = ::mkdtemp(pattern.data());
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
+    const std::string why = std::strerror(errno);
+    fs::remove(mountPoint);
+    GTEST_SKIP() << "no small file system of our own here (" << why << ")";
+  }
+  ProgramFolder folder(mountPoint);
+  LastingFailure tally;
+  const std::string reason = std::strerror(ENOSPC);
+  for (size_t free = 0; free <= 40 * 1024; free += 4096) {
+    SCOPED_TRACE("free bytes: " + std::to_string(free));
+    folder.Reset();
+    LeaveFree(folder, free);
+    tally.Run(folder, InFolder(folder), reason);
+    folder.Reset();
+    LeaveFree(folder, free);
+    tally.Run(folder, InFolder(folder), reason, [&] { fs::remove(folder.path + "/FILLER"); });
+  }
+  ::umount2(mountPoint.c_str(), MNT_DETACH);
+  fs::remove(mountPoint);
+  const std::string figures = tally.Figures("full disk (256 KB tmpfs, 0 to 40 KB free)");
+  testing::PrintFigures(figures);
+  EXPECT_GT(tally.refused, 0);
+  EXPECT_EQ(tally.refusedWhole, tally.refused);
+  EXPECT_GT(tally.saved, 0);
+  EXPECT_GT(tally.savedAfterMending, 0);
+}
+
+TEST(RealProgram, AFileSizeLimitIsReportedAndTheProgramGoesOn) {
+  ProgramFolder folder;
+  LastingFailure tally;
+  const std::string reason = std::strerror(EFBIG);
+  const size_t largest = QuotesFileContent(NewTables().QuoteGrid).size();
+  for (size_t limit = 0; limit <= largest + 2048; limit += 2048) {
+    SCOPED_TRACE("limit: " + std::to_string(limit));
+    folder.Reset();
+    PtyOptions options = InFolder(folder);
+    options.fileSizeLimit = limit;
+    tally.Run(folder, options, reason);
+  }
+  const std::string figures = tally.Figures("file-size limit (ulimit -f, 0 to " + std::to_string(largest + 2048) +
+                                            " bytes in steps of 2048)");
+  testing::PrintFigures(figures);
+  EXPECT_GT(tally.refused, 0);
+  EXPECT_EQ(tally.refusedWhole, tally.refused);
+  EXPECT_GT(tally.saved, 0);
 }
 
 }  // namespace
