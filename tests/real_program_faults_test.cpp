@@ -380,8 +380,9 @@ struct LastingFailure {
   std::string Figures(const std::string& what) const {
     return what + ": " + std::to_string(runs) + " runs; saves refused and reported: " + std::to_string(refused) +
            " (old data intact, no temporary file: " + std::to_string(refusedWhole) +
-           "), saved: " + std::to_string(saved) + ", saved after the cause was removed: " +
-           std::to_string(savedAfterMending) + ", programs that did not go on: " + std::to_string(hung);
+           "), saved: " + std::to_string(saved) +
+           ", saved after the cause was removed: " + std::to_string(savedAfterMending) +
+           ", programs that did not go on: " + std::to_string(hung);
   }
 };
 
@@ -440,8 +441,8 @@ TEST(RealProgram, AFileSizeLimitIsReportedAndTheProgramGoesOn) {
     options.fileSizeLimit = limit;
     tally.Run(folder, options, reason);
   }
-  const std::string figures = tally.Figures("file-size limit (ulimit -f, 0 to " + std::to_string(largest + 2048) +
-                                            " bytes in steps of 2048)");
+  const std::string figures =
+      tally.Figures("file-size limit (ulimit -f, 0 to " + std::to_string(largest + 2048) + " bytes in steps of 2048)");
   testing::PrintFigures(figures);
   EXPECT_GT(tally.refused, 0);
   EXPECT_EQ(tally.refusedWhole, tally.refused);

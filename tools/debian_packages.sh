@@ -1,7 +1,7 @@
 # Sourced by ./run and ./test: installs the Debian packages that building and testing need,
 # and only when one of them is missing, so a prepared machine never touches the network.
 
-QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux clang-format)
+QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev tmux clang-format clang libclang-rt-dev)
 
 quotary_ensure_packages() {
   if ! command -v dpkg >/dev/null 2>&1; then
