@@ -216,17 +216,19 @@ bool RequireLoadedDataSet(App& app) {
   return false;
 }
 
-void RunMainMenu(App& app) {
-  for (;;) {
-    try {
-      MainMenu(app);
-    } catch (const std::bad_alloc&) {
-      ReportStrayFailure(app, "out of memory");
-    } catch (const std::exception& failure) {
-      // Whatever failed, the program goes on with its data in memory, so nothing unsaved is lost.
-      ReportStrayFailure(app, failure.what());
-    }
+void MainMenuTurn(App& app) {
+  try {
+    MainMenu(app);
+  } catch (const std::bad_alloc&) {
+    ReportStrayFailure(app, "out of memory");
+  } catch (const std::exception& failure) {
+    // Whatever failed, the program goes on with its data in memory, so nothing unsaved is lost.
+    ReportStrayFailure(app, failure.what());
   }
+}
+
+void RunMainMenu(App& app) {
+  for (;;) MainMenuTurn(app);
 }
 
 }  // namespace vhq
