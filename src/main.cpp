@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
 
 #include "hub/startup.hpp"
 #include "platform/failure.hpp"
+#include "platform/graphics_probe.hpp"
+#include "platform/graphics_terminal.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/posix_printer.hpp"
 #include "platform/posix_shell.hpp"
@@ -36,7 +39,8 @@ int main() {
   vhq::PosixFileSystem files;
   vhq::PosixShell shell(*terminal);
   vhq::PosixPrinter printer = vhq::PosixPrinter::FromEnvironment();
-  vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer});
+  vhq::TerminalGraphics graphics(*terminal, std::getenv(vhq::GraphicsSettingName));
+  vhq::App app(vhq::Devices{screen, *terminal, files, shell, printer, graphics});
   std::string failure;
   try {
     vhq::RunStartup(app);

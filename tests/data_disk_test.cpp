@@ -216,7 +216,8 @@ struct PosixRun {
   PosixFileSystem files;
   ScriptedShell shell;
   ScriptedPrinter printer;
-  App app{Devices{screen, keys, files, shell, printer}};
+  ScriptedGraphics graphics;
+  App app{Devices{screen, keys, files, shell, printer, graphics}};
 };
 
 TEST(DataDisk, DriveAIsTheDirectoryOfTheSetting) {

@@ -99,7 +99,7 @@ TEST(InstallerConfig, EmptyDataSetFiles) {
     size_t lines;
     const char* line;
   };
-  const Expected expected[] = {{"DATA4A.VHQ", 60, ""}, {"DATA4B.VHQ", 30, ""}, {"DATA4C.VHQ", 1800, " 0 "}};
+  const Expected expected[] = {{"DATA4A.VHQ", 60, ""}, {"DATA4B.VHQ", 30, "."}, {"DATA4C.VHQ", 1800, " 0 "}};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(files[i].name, expected[i].name);
     const std::vector<std::string> lines = SplitCrLf(files[i].content);

@@ -185,6 +185,29 @@ TEST(SubMenu, QuitWithoutSavingEndsAtOnce) {
   EXPECT_EQ(run.screen.Background(), 0);
 }
 
+TEST(SubMenu, StockMaintenanceChoicesOpenTheirScreens) {
+  struct Case {
+    const char* function;
+    const char* choice;
+    int row;
+    const char* question;
+  };
+  const Case cases[] = {
+      {"1", "2", 19, "Use a position currently occupied (Y/[N])?"},
+      {"3", "2", 19, "Enter the number of the stock to adjust:"},
+      {"7", "2", 19, "Enter the number of the stock to be deleted:"},
+      {"7", "3", 19, "Rename the stock at which number:"},
+  };
+  for (const Case& c : cases) {
+    ScriptedApp run;
+    testing::FillSlotsWithGaps(run.app.data);
+    run.TypeLines({c.function, c.choice});
+    EXPECT_THROW(MainMenu(run.app), ProgramEnd);
+    EXPECT_EQ(run.Row(1), "Stocks on File") << c.function << c.choice;
+    EXPECT_EQ(run.Row(c.row), c.question) << c.function << c.choice;
+  }
+}
+
 TEST(SubMenu, ShellVisitNeedsNoDataAndRestoresTheDirectory) {
   ScriptedApp run;
   run.UseColorMode("COLOR");
@@ -245,7 +268,7 @@ class ScreenAtPauses : public Keyboard {
 TEST(Walkthrough, ReplaysTheWayToTheLoadingMenu) {
   ScriptedApp run;
   ScreenAtPauses pauses(run.keys, run.screen);
-  App app(Devices{run.screen, pauses, run.files, run.shell, run.printer});
+  App app(Devices{run.screen, pauses, run.files, run.shell, run.printer, run.graphics});
   app.config.line[1] = "COLOR";
   app.config.line[6] = "My stocks";
   for (int n = 2; n <= 7; ++n) app.config.line[5 + n] = std::string(UnusedDataSetDescription);

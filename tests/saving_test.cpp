@@ -341,7 +341,8 @@ struct DiskRun {
   PosixFileSystem files;
   ScriptedShell shell;
   ScriptedPrinter printer;
-  App app{Devices{screen, keys, files, shell, printer}};
+  ScriptedGraphics graphics;
+  App app{Devices{screen, keys, files, shell, printer, graphics}};
 };
 
 std::string ReadBytes(const std::filesystem::path& path) {

@@ -14,7 +14,8 @@ struct ScriptedApp {
   MemoryFileSystem files;
   ScriptedShell shell;
   ScriptedPrinter printer;
-  App app{Devices{screen, keys, files, shell, printer}};
+  ScriptedGraphics graphics;
+  App app{Devices{screen, keys, files, shell, printer, graphics}};
 
   // The text of a row, code page 437, trailing blanks dropped.
   std::string Row(int row) const {

@@ -282,7 +282,7 @@ class FailingPrinter : public Printer {
 TEST(StockSummaryPrinterFailure, EndsTheAllStocksRunAndTheNextPrintIsOneStock) {
   ScriptedApp s;
   FailingPrinter printer(1);
-  App app(Devices{s.screen, s.keys, s.files, s.shell, printer});
+  App app(Devices{s.screen, s.keys, s.files, s.shell, printer, s.graphics});
   app.config.line[1] = "COLOR";
   FillAllStocksSet(app.data);
   s.keys.TypeLine("0");
@@ -295,7 +295,7 @@ TEST(StockSummaryPrinterFailure, EndsTheAllStocksRunAndTheNextPrintIsOneStock) {
   EXPECT_EQ(printer.jobs[0], SmallJob("ACME"));
 
   FailingPrinter working(10);
-  App again(Devices{s.screen, s.keys, s.files, s.shell, working});
+  App again(Devices{s.screen, s.keys, s.files, s.shell, working, s.graphics});
   static_cast<ProgramState&>(again) = static_cast<ProgramState&>(app);
   s.keys.TypeLine("1");
   StockSummary(again, Output::Printer);

@@ -129,7 +129,7 @@ TEST(Traps, TheArmedHandlerOutlivesItsActivity) {
   for (bool pressKeyAtNotice : {false, true}) {
     ScriptedApp run;
     BrokenDirectory broken;
-    App app(Devices{run.screen, run.keys, run.files, broken, run.printer});
+    App app(Devices{run.screen, run.keys, run.files, broken, run.printer, run.graphics});
     app.config.line[1] = "COLOR";
     app.ErrorTrap = TrapHandler::GraphicsTrap;
     run.keys.TypeLine("7");
@@ -171,7 +171,7 @@ TEST(Traps, AStrayFailureThatIsNoDevicesKeepsTheProgramAndItsData) {
   for (bool pressKeyAtNotice : {false, true}) {
     ScriptedApp run;
     VanishedDirectory vanished;
-    App app(Devices{run.screen, run.keys, run.files, vanished, run.printer});
+    App app(Devices{run.screen, run.keys, run.files, vanished, run.printer, run.graphics});
     app.config.line[1] = "COLOR";
     app.data.ActiveDataSet = "2";
     app.data.StockTable[1] = "ACME";

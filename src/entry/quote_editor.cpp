@@ -55,12 +55,7 @@ std::optional<int> ChooseStock(App& app) {
 
 // The table of one stock and the week to edit; nothing for a week out of range.
 std::optional<int> AskStockWeek(App& app, int slot) {
-  UsePen(app, AnswerPen);
-  ClearScreen(app);
-  app.screen().WriteLine(app.data.StockTable[slot]);
-  UsePen(app, {14, 1});
-  app.screen().WriteLine();
-  WeekQuoteTable(app, slot, EditorQuoteLayout, {14, 1});
+  StockQuoteScreen(app, slot);
   UsePen(app, AnswerPen);
   app.screen().WriteLine();
   std::optional<int> week = TypedIndex(AskNumber(app, "Edit which week number: "), 1, MaxWeeks);

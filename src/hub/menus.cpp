@@ -12,9 +12,14 @@
 #include "dataset/data_disk.hpp"
 #include "dataset/loading.hpp"
 #include "dataset/saving.hpp"
+#include "entry/add_stock.hpp"
+#include "entry/delete_stock.hpp"
 #include "entry/quote_editor.hpp"
+#include "entry/rename_stock.hpp"
+#include "entry/split_adjustment.hpp"
 #include "entry/week_dates.hpp"
 #include "entry/weekly_update.hpp"
+#include "graph/stock_graph.hpp"
 #include "hub/dos_shell.hpp"
 #include "platform/failure.hpp"
 #include "ui/ask.hpp"
@@ -54,7 +59,7 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .box = {.row = 12, .col = 1, .width = 27, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ ADD NEW DATA ]"},
      .choices = {{
          {.key = "1", .label = "(1) Add new dates", .run = ShowWeekDates},
-         {.key = "2", .label = "(2) Add a new stock", .run = nullptr},
+         {.key = "2", .label = "(2) Add a new stock", .run = AddStock},
      }},
      .prompt = {.row = 20, .col = 1}},
     {.highlight = {.row = 6, .col = 6, .pen = Lit, .text = " 2. Load or Edit Data "},
@@ -68,7 +73,7 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .box = {.row = 12, .col = 1, .width = 35, .height = 7, .pen = OnGreen, .shade = Shade::Light, .title = "[ PERFORM WEEKLY UPDATE ]"},
      .choices = {{
          {.key = "1", .label = "(1) Compile one weeks data", .run = WeeklyUpdate},
-         {.key = "2", .label = "(2) Adjust for stock splits", .run = nullptr},
+         {.key = "2", .label = "(2) Adjust for stock splits", .run = AdjustForSplit},
      }},
      .prompt = {.row = 20, .col = 1}},
     {.highlight = {.row = 4, .col = 34, .pen = Lit, .text = " 4. View Stock Data "},
@@ -91,16 +96,16 @@ constexpr std::array<SubMenuRow, 9> SubMenus = {{
      .blanksAtRow12 = 22,
      .box = {.row = 12, .col = 24, .width = 33, .height = 7, .pen = OnBrown, .shade = Shade::Light, .title = "[ GRAPHS ]"},
      .choices = {{
-         {.key = "1", .label = "(1) View a stock graph", .run = nullptr},
-         {.key = "2", .label = "(2) Print a stock graph", .run = nullptr},
+         {.key = "1", .label = "(1) View a stock graph", .run = [](App& app) { StockGraph(app, Output::Screen); }},
+         {.key = "2", .label = "(2) Print a stock graph", .run = [](App& app) { StockGraph(app, Output::Printer); }},
      }},
      .prompt = {.row = 20, .col = 24}},
     {.highlight = {.row = 4, .col = 62, .pen = Lit, .text = " 7. Utilities "},
      .box = {.row = 12, .col = 1, .width = 28, .height = 11, .pen = OnCyan, .shade = Shade::Light, .title = "[ UTILITIES ]"},
      .choices = {{
          {.key = "1", .label = "(1) Initialize files", .needsData = false, .run = InitialiseFiles},
-         {.key = "2", .label = "(2) Delete a stock", .run = nullptr},
-         {.key = "3", .label = "(3) Rename a stock", .run = nullptr},
+         {.key = "2", .label = "(2) Delete a stock", .run = DeleteStock},
+         {.key = "3", .label = "(3) Rename a stock", .run = RenameStock},
          {.key = "+", .label = "(+) DOS shell", .needsData = false, .run = RunDosShell},
      }},
      .prompt = {.row = 23, .col = 1}},
@@ -130,6 +135,15 @@ constexpr Item MainMenuFrame[] = {
     Text{4, 7, {15, 1}, "1. Add New Data             4. View Stock Data          7. Utilities"},
     Text{6, 7, {15, 1}, "2. Load or Edit Data        5. Print Stock Data         8. Save Data"},
     Text{8, 7, {15, 1}, "3. Perform Weekly Update    6. View or Print Graphs     9. Quit"},
+};
+
+constexpr Item GuardNotice[] = {
+    Box{.row = 12, .col = 1, .width = 80, .height = 9, .pen = {15, 1}, .shade = Shade::Light},
+    Blank{.row = 21, .col = 1, .width = 80},
+    Blank{.row = 22, .col = 1, .width = 80},
+    Blank{.row = 23, .col = 1, .width = 80},
+    Text{14, 21, {15, 1}, "You must first load a set of data files"},
+    Text{18, 28, {15, 1}, "Press any key to continue"},
 };
 
 const Choice* FindChoice(const SubMenuRow& menu, std::string_view answer, bool needsData) {
@@ -203,14 +217,10 @@ void SubMenu(App& app, int n) {
 }
 
 bool RequireLoadedDataSet(App& app) {
+  // The activity that follows starts in the guard's pen, as it always has.
   UsePen(app, {15, 1});
   if (app.data.IsLoaded()) return true;
-  ShadeBox(app, 12, 1, 80, 9, Shade::Light);
-  UsePen(app, BlackPen);
-  for (int row = 21; row <= 23; ++row) WriteLineAt(app, row, 1, std::string(80, ' '));
-  UsePen(app, {15, 1});
-  WriteAt(app, 14, 21, "You must first load a set of data files");
-  WriteAt(app, 18, 28, "Press any key to continue");
+  Draw(app, GuardNotice);
   WaitForAnyKey(app);
   UsePen(app, BlackPen);
   return false;

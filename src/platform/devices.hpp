@@ -3,6 +3,7 @@
 // the machine only through these.
 #include "platform/command_shell.hpp"
 #include "platform/files.hpp"
+#include "platform/graphics.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen_model.hpp"
@@ -15,6 +16,7 @@ struct Devices {
   FileSystem& files;
   CommandShell& shell;
   Printer& printer;
+  GraphicsScreen& graphics;
 };
 
 }  // namespace vhq

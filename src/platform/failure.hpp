@@ -6,7 +6,7 @@
 
 namespace vhq {
 
-enum class Device { Files, Disk, Printer, Graphics, Shell, Keyboard };
+enum class Device { Files, Disk, Printer, Graphics, Shell };
 
 class DeviceFailure : public std::runtime_error {
  public:

@@ -187,4 +187,18 @@ void ScriptedPrinter::Deliver(const std::string& job) {
   jobs.push_back(job);
 }
 
+Framebuffer& ScriptedGraphics::Open(GraphicsMode mode) {
+  if (failToOpen) throw DeviceFailure(Device::Graphics, "graphics mode not available");
+  Close();
+  opened.push_back(mode);
+  current_.emplace(mode);
+  return *current_;
+}
+
+void ScriptedGraphics::Close() {
+  if (!current_) return;
+  shown.push_back(*current_);
+  current_.reset();
+}
+
 }  // namespace vhq

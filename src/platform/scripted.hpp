@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "platform/command_shell.hpp"
 #include "platform/files.hpp"
+#include "platform/graphics.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 
@@ -136,6 +138,24 @@ class ScriptedPrinter : public Printer {
 
   std::vector<std::string> jobs;
   bool offLine = false;
+};
+
+// Keeps every graphics screen the program drew; can be told to fail like a display that cannot
+// show the graphics mode.
+class ScriptedGraphics : public GraphicsScreen {
+ public:
+  Framebuffer& Open(GraphicsMode mode) override;
+  void Close() override;
+  bool IsOpen() const { return current_.has_value(); }
+
+  bool failToOpen = false;
+  // The modes opened, in order, and each screen as it was when it was left (closed, or opened
+  // again).
+  std::vector<GraphicsMode> opened;
+  std::vector<Framebuffer> shown;
+
+ private:
+  std::optional<Framebuffer> current_;
 };
 
 }  // namespace vhq

@@ -387,9 +387,36 @@ void Terminal::RenderEnlargeRequest(int width, int height) {
   shownValid_ = false;
 }
 
+void Terminal::RenderPicture() {
+  if (pictureDrawn_) return;
+  WriteAll(picture_->DrawBytes());
+  pictureDrawn_ = true;
+  screenForeign_ = true;
+}
+
+void Terminal::ShowInstead(TerminalPicture* picture) {
+  if (picture_ != nullptr && screenForeign_ && active_) WriteAll(picture_->EraseBytes());
+  picture_ = picture;
+  pictureDrawn_ = false;
+}
+
 void Terminal::Render() {
   if (!active_) return;
-  if (TerminalTooSmall()) {
+  const bool tooSmall = TerminalTooSmall();
+  if (picture_ != nullptr && !tooSmall) {
+    RenderPicture();
+    return;
+  }
+  pictureDrawn_ = false;
+  if (screenForeign_) {
+    // Curses knows nothing of the picture's bytes: everything is drawn afresh, the cursor
+    // included, which the picture hid.
+    screenForeign_ = false;
+    shownValid_ = false;
+    ::clearok(curscr, TRUE);
+    ::curs_set(0);
+  }
+  if (tooSmall) {
     RenderEnlargeRequest(::getmaxx(stdscr), ::getmaxy(stdscr));
     return;
   }
@@ -405,6 +432,7 @@ void Terminal::FollowTerminalSize() {
   }
   ::clearok(curscr, TRUE);
   shownValid_ = false;
+  pictureDrawn_ = false;
 }
 
 std::optional<Key> Terminal::NextKey(int timeoutMs) {

@@ -57,6 +57,16 @@ std::vector<std::string> EnlargeRequest(int width, int height);
 // of a terminal with `colors` colours.
 std::string NormalScreenText(const ScreenModel& model, std::optional<int> colors = std::nullopt);
 
+// A picture shown in place of the screen model (the graphics screen), by bytes of its own.
+class TerminalPicture {
+ public:
+  virtual ~TerminalPicture() = default;
+  // Draws the picture over the whole terminal; asked again after a resize or a hand-over.
+  virtual std::string DrawBytes() = 0;
+  // Takes away what clearing the screen would leave of it, before the screen model returns.
+  virtual std::string EraseBytes() = 0;
+};
+
 class Terminal : public Keyboard, public TerminalHandOver {
  public:
   // Takes over the terminal on stdin/stdout. Throws std::runtime_error when that is impossible.
@@ -80,10 +90,15 @@ class Terminal : public Keyboard, public TerminalHandOver {
   // Gives the terminal back for good, leaving the model's text on the normal screen.
   void Finish();
 
+  // Shows `picture` instead of the model from the next wait for the keyboard on; nullptr
+  // shows the model again.
+  void ShowInstead(TerminalPicture* picture);
+
  private:
   void Render();
   void RenderModel();
   void RenderEnlargeRequest(int width, int height);
+  void RenderPicture();
   void PutCell(int row, int col, const Cell& cell);
   short PairFor(int fg, int bg);
   void FollowTerminalSize();
@@ -101,6 +116,9 @@ class Terminal : public Keyboard, public TerminalHandOver {
   bool shownValid_ = false;
   bool tooSmall_ = false;
   std::optional<Key> waiting_;
+  TerminalPicture* picture_ = nullptr;
+  bool pictureDrawn_ = false;   // picture_ is on the screen as it stands
+  bool screenForeign_ = false;  // the screen holds bytes curses did not draw
 };
 
 }  // namespace vhq

@@ -137,13 +137,15 @@ float AskNumber(App& app, const Prompt& prompt) {
   return AskNumber(app, prompt.text);
 }
 
-void ShowNoStockNotice(App& app) {
+void ShowReservedSlotNotice(App& app, std::string_view message) {
   ScreenModel& screen = app.screen();
   screen.WriteLine();
-  screen.WriteLine("This selection holds no stock or data.");
+  screen.WriteLine(message);
   screen.WriteLine();
   screen.WriteLine("Press any key to continue.");
   WaitForAnyKey(app);
 }
+
+void ShowNoStockNotice(App& app) { ShowReservedSlotNotice(app, "This selection holds no stock or data."); }
 
 }  // namespace vhq

@@ -52,8 +52,11 @@ float AskNumber(App& app, const Prompt& prompt);
 // "Y" or "y", the only yes of the questions that name no default.
 bool IsYes(std::string_view answer);
 
-// The notice of a stock choice that fell on a reserved slot: "This selection holds no stock or
-// data." below the list, then the key wait.
+// The notice of a stock choice that fell on a reserved slot: `message` below the list, then the
+// key wait.
+void ShowReservedSlotNotice(App& app, std::string_view message);
+// The reserved-slot notice of the screens that only read or adjust a stock: "This selection
+// holds no stock or data."
 void ShowNoStockNotice(App& app);
 
 // Drops blanks and tabs before the text and blanks after it.

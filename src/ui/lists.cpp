@@ -51,6 +51,14 @@ void StocksOnFileList(App& app, Pen pen, std::string_view lineEnd) {
   }
 }
 
+void StocksOnFileScreen(App& app, Pen heading, Pen list, std::string_view lineEnd) {
+  ClearToBlack(app);
+  UsePen(app, heading);
+  app.screen().WriteLine("Stocks on File");
+  app.screen().WriteLine();
+  StocksOnFileList(app, list, lineEnd);
+}
+
 void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, Pen pen) {
   UsePen(app, pen);
   ScreenModel& screen = app.screen();
@@ -63,6 +71,16 @@ void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, Pen pen) 
     });
     screen.WriteLine();
   }
+}
+
+void StockQuoteScreen(App& app, int slot) {
+  UsePen(app, AnswerPen);
+  ClearScreen(app);
+  app.screen().WriteLine(app.data.StockTable[slot]);
+  constexpr Pen table{14, 1};
+  UsePen(app, table);
+  app.screen().WriteLine();
+  WeekQuoteTable(app, slot, EditorQuoteLayout, table);
 }
 
 }  // namespace vhq

@@ -35,6 +35,10 @@ void WeekList(App& app, const WeekListLayout& layout, Pen pen);
 // column 25 and its name at column 30, then `lineEnd`. Names and marks are listed as stored.
 void StocksOnFileList(App& app, Pen pen, std::string_view lineEnd = {});
 
+// On a cleared black screen: "Stocks on File" in `heading`, an empty row, and StocksOnFileList
+// in `list`; the cursor ends at row 18.
+void StocksOnFileScreen(App& app, Pen heading, Pen list, std::string_view lineEnd = {});
+
 // Where the three weeks of a quote table line go. The week number is in the picture "###",
 // the quote in "#####.###" followed by `quoteEnd`.
 struct WeekQuoteLayout {
@@ -51,5 +55,9 @@ inline constexpr WeekQuoteLayout HistoryQuoteLayout{{1, 30, 60}, {5, 34, 64}, {0
 
 // Twenty lines of one slot's dates and quotes for weeks 1 to 60.
 void WeekQuoteTable(App& app, int slot, const WeekQuoteLayout& layout, Pen pen);
+
+// One stock's weeks as the quote editor and the split adjustment show them: on a cleared screen
+// its name in 15 on 0, an empty row, and its WeekQuoteTable in 14 on 1; the cursor ends at row 23.
+void StockQuoteScreen(App& app, int slot);
 
 }  // namespace vhq

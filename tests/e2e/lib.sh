@@ -44,12 +44,13 @@ WriteConfig() {
 
 # Starts the program in an 80 x 25 pane (or the given size) in the work directory. A wrapper
 # records its pid, its exit status and the tty modes it left behind, then hands the pane to a
-# shell whose prompt is "e2e$ ".
+# shell whose prompt is "e2e$ ". PROGRAM_ENV, if set, is a list of `env` arguments for the
+# program alone (for example "-u TMUX TERM=xterm-256color").
 StartProgram() {
   local width=${1:-80} height=${2:-25}
   cat >"$WORK/run.sh" <<SCRIPT
 ulimit -c 0
-sh -c 'echo \$\$ > pid.out; exec "\$0"' "$PROGRAM"
+sh -c 'echo \$\$ > pid.out; exec env ${PROGRAM_ENV:-} "\$0"' "$PROGRAM"
 echo \$? > rc.out
 stty -a > stty.out 2>&1
 exec env PS1='e2e\$ ' sh -i

@@ -338,8 +338,11 @@ DescriptionCheck CheckDescription(std::string_view utf8) {
 }
 
 std::vector<NewFile> EmptyDataSetFiles(int n) {
+  // "." marks a slot as free, so the weekly update asks nothing for it and adding a stock takes it.
+  StockNames freeSlots;
+  freeSlots.fill(std::string(EmptySlotMark));
   return {NewFile{DatesFileName(n), DatesFileContent(WeekDateList{})},
-          NewFile{NamesFileName(n), NamesFileContent(StockNames{})},
+          NewFile{NamesFileName(n), NamesFileContent(freeSlots)},
           NewFile{QuotesFileName(n), QuotesFileContent(QuoteTable{})}};
 }
 

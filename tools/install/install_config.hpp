@@ -43,7 +43,7 @@ struct DescriptionCheck {
 };
 DescriptionCheck CheckDescription(std::string_view utf8);
 
-// The three files of an empty data set: 60 empty dates, 30 empty names, 1800 zero quotes.
+// The three files of an empty data set: 60 empty dates, 30 free slots named ".", 1800 zero quotes.
 std::vector<NewFile> EmptyDataSetFiles(int n);
 
 struct InstallRequest {
