@@ -52,7 +52,8 @@ struct DiskRun {
   PosixFileSystem files;
   ScriptedShell shell;
   ScriptedPrinter printer;
-  App app{Devices{screen, keys, files, shell, printer}};
+  ScriptedGraphics graphics;
+  App app{Devices{screen, keys, files, shell, printer, graphics}};
 };
 
 const std::string Dates = DatesFileContent(testing::OldTables().WeekDates);

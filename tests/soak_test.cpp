@@ -45,6 +45,8 @@ const Pool Quotes = {"12.125", "0", "-1", "1E+07", "99999.9", ".0625", "3.4E+38"
 const Pool YesNo = {"Y", "y", "N", "n", "", "OK", "1"};
 const Pool DataSets = {"1", "2", "3", "4", "5", "6", "7", "8", "0", "", "A"};
 const Pool DiskWord = {"INITIAL", "initial", "", "x", "Y", "y", "N"};
+const Pool Names = {"ACME", "NEW STOCK", "", "A,B", "NNNNNNNNNNNNNNNNNNNN", "----------", ".", "YES", "yes"};
+const Pool Splits = {"1.5", "2", "2.0", ".5", "0", "-2", "1E+30", "3", ""};
 const Pool Junk = {"",      "x",     "1,2", "abc",  "\x1b[2J", std::string(90, 'z'),
                    "99999", "1E+07", " 2 ", "../x", "\x01",    "\xDB\xB0",
                    "-",     "+",     "9",   "2",    "8"};
@@ -63,15 +65,25 @@ struct Walk {
 
 const std::vector<Walk> Walks = {
     {"add new dates", 3, {"1", "1"}, {&YesNo, &Weeks, &Dates}, "ENTER NEW DATE:"},
+    {"add a stock with its history",
+     4,
+     {"1", "2"},
+     {&YesNo, &Slots, &Names, &Weeks, &Quotes},
+     "Enter the closing quote:"},
     {"edit quotes of a weekly summary", 2, {"2", "1", "1"}, {&Weeks, &Slots, &Quotes, &YesNo}, "Enter new price"},
     {"edit quotes of a stock", 2, {"2", "1", "2"}, {&Slots, &Weeks, &Quotes, &YesNo}, "Enter new price"},
     {"load a data set", 2, {"2", "2"}, {&YesNo}, "You may have up to seven data sets."},
     {"weekly update", 3, {"3", "1"}, {&Weeks, &Dates, &Quotes}, "Closing Quote:"},
+    {"adjust for a split", 3, {"3", "2"}, {&Slots, &YesNo, &Weeks, &Splits}, "Enter decimal here:"},
     {"weekly summary", 2, {"4", "1"}, {&Weeks, &YesNo}, "STOCK           CLOSE"},
     {"stock history", 2, {"4", "2"}, {&Slots, &YesNo}, "Individual summary of"},
     {"print the weekly summary", 2, {"5", "1"}, {&Weeks}, "Enter week number desired:"},
     {"print stock histories", 2, {"5", "2"}, {&Slots, &YesNo}, "Enter stock number or [0] for ALL stocks:"},
+    {"view a graph", 3, {"6", "1"}, {&Slots, &YesNo}, "Do you want to work with additional graphs"},
+    {"print a graph", 2, {"6", "2"}, {&Slots, &YesNo}, "Do you want to work with additional graphs"},
     {"initialise a data disk", 1, {"7", "1"}, {&DiskWord}, "ARE YOU SURE YOU WANT TO CONTINUE"},
+    {"delete a stock", 2, {"7", "2"}, {&Slots, &YesNo}, "Do you wish to delete any other stocks"},
+    {"rename a stock", 2, {"7", "3"}, {&Slots, &Names, &YesNo}, "Enter the new stock name:"},
     {"visit the shell", 1, {"7", "+"}, {}, ""},
     {"save into a data set", 8, {"8", "2"}, {&DataSets, &YesNo}, "In which data set do you wish to save"},
     {"save and load another", 2, {"8", "3"}, {&DataSets, &YesNo, &YesNo}, "The last data set used and/or saved was:"},
@@ -305,7 +317,7 @@ TEST(Soak, RandomWalksThroughEveryDialogKeepTheRules) {
     std::mt19937 random(static_cast<unsigned>(seed) * 7919u + 1);
     testing::ScriptedApp run;
     WalkingKeyboard keyboard(run.keys, run.screen);
-    App app(Devices{run.screen, keyboard, run.files, run.shell, run.printer});
+    App app(Devices{run.screen, keyboard, run.files, run.shell, run.printer, run.graphics});
     app.config = *ParseConfiguration(ConfigFile());
     run.files.diskInDriveA = seed % 2 == 0;
     DiskRules disk;

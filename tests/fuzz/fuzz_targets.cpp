@@ -65,7 +65,8 @@ std::string AnswersFault(std::string_view bytes) {
   MemoryFileSystem files;
   ScriptedShell shell;
   ScriptedPrinter printer;
-  App app(Devices{screen, keys, files, shell, printer});
+  ScriptedGraphics graphics;
+  App app(Devices{screen, keys, files, shell, printer, graphics});
   const Prompt prompt{
       .at = {static_cast<std::uint8_t>(bytes[0]) % 25 + 1, static_cast<std::uint8_t>(bytes[1]) % 80 + 1},
       .pen = {15, 0},
