@@ -159,7 +159,8 @@ class WalkingKeyboard : public Keyboard {
     if (!owners_.empty()) {
       const size_t walk = owners_.front();
       owners_.pop_front();
-      const std::string_view text = Walks[walk].reachedWhenShown;
+      // Keys of no walk (the first load) have an owner past the table.
+      const std::string_view text = walk < Walks.size() ? Walks[walk].reachedWhenShown : std::string_view{};
       if (!text.empty() && !reached.count(walk) && Shows(text)) reached.insert(walk);
     }
     return keys_.ReadKey();
