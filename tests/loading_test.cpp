@@ -172,24 +172,58 @@ TEST(Loading, AnyOtherAnswerLeavesTheMenuAtOnce) {
   EXPECT_TRUE(run.files.reads.empty());
 }
 
-TEST(Loading, ADatesFileOfFiftyNineLinesEndsTheReadingThere) {
-  LoadingRun run;
-  PutFixtureDataSet(run.files, "dates_59", 1);
-  run.app.data.WeekDates[60] = "12/31";
-  run.app.data.StockTable[1] = "KEPT";
-  run.keys.TypeLine("Y");
-  run.Load();
-  EXPECT_EQ(run.app.data.ActiveDataSet, "1");
-  EXPECT_EQ(run.app.data.WeekDates[59], "02/16");
-  EXPECT_EQ(run.app.data.WeekDates[60], "12/31");
-  EXPECT_EQ(run.app.data.StockTable[1], "KEPT");
-  EXPECT_EQ(run.files.reads, (Names{"DATA1A.VHQ"}));
-  EXPECT_EQ(run.Row(8), "");  // no notice
+// Files that end before their last entry: the program's own writers always write every line,
+// so such a file is damaged, and it is refused like one that cannot be read.
+TEST(Loading, AFileThatEndsEarlyIsRefusedAndTheTablesStayAsTheyWere) {
+  const std::string full[] = {testing::FixtureFile("full", 'A'), testing::FixtureFile("full", 'B'),
+                              testing::FixtureFile("full", 'C')};
+  const auto cut = [](const std::string& content, int lines) {
+    size_t end = 0;
+    for (int line = 0; line < lines; ++line) end = content.find('\n', end) + 1;
+    return content.substr(0, end);
+  };
+  std::string crOnly = full[1];
+  std::erase(crOnly, '\n');
+  std::string ctrlZ = full[1];
+  ctrlZ.replace(ctrlZ.find("IBM"), 3,
+                "I\x1A"
+                "BM");
+  struct Case {
+    char kind;
+    std::string content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {'A', cut(full[0], 59), "DATA1A.VHQ ends after 59 of its 60 dates"},
+      {'B', "", "DATA1B.VHQ ends after 0 of its 30 names"},
+      {'B', crOnly, "DATA1B.VHQ ends after 1 of its 30 names"},
+      {'B', cut(full[1], 29), "DATA1B.VHQ ends after 29 of its 30 names"},
+      {'B', ctrlZ, "DATA1B.VHQ ends after 13 of its 30 names"},
+      {'C', cut(full[2], 1799), "DATA1C.VHQ ends after 1799 of its 1800 quotes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    LoadingRun run;
+    PutFixtureDataSet(run.files, "full", 1);
+    run.files.Put(std::string("DATA1") + c.kind + ".VHQ", c.content);
+    // What another data set left in the tables.
+    testing::FillSlotsWithGaps(run.app.data);
+    const DataSet before = run.app.data;
+    run.keys.TypeLine("Y");
+    EXPECT_THROW(run.Load(), ProgramEnd);  // at the notice
+    EXPECT_EQ(run.Row(8), "I could not find all of the data files I needed or the disk drive was not");
+    EXPECT_EQ(run.Row(14), c.reason);
+    EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);
+    EXPECT_EQ(run.app.data.WeekDates, before.WeekDates);
+    EXPECT_EQ(run.app.data.StockTable, before.StockTable);
+    EXPECT_EQ(run.app.data.QuoteGrid, before.QuoteGrid);
+  }
 }
 
 TEST(Loading, AMissingFileGivesTheNoticeThenTheMenuAgain) {
   LoadingRun run;
   PutFixtureDataSet(run.files, "missing_names", 1);
+  run.app.data.WeekDates[1] = "KEPT";
   run.keys.TypeLine("Y");
   run.keys.Press(Key::Of(Key::Kind::Function, 1));
   // The menu again: the user leaves it this time.
@@ -197,7 +231,7 @@ TEST(Loading, AMissingFileGivesTheNoticeThenTheMenuAgain) {
   run.Load();
   EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);
   EXPECT_FALSE(run.app.data.IsLoaded());
-  EXPECT_EQ(run.app.data.WeekDates[1], "01/06");  // read before the failure, and kept
+  EXPECT_EQ(run.app.data.WeekDates[1], "KEPT");  // nothing of the failed data set reaches the tables
   EXPECT_EQ(run.files.reads, (Names{"DATA1A.VHQ"}));
   EXPECT_EQ(run.Row(13).substr(0, 27), "          \xDB   GROWTH STOCKS");
   EXPECT_EQ(run.keys.KeysLeft(), 0u);
@@ -231,6 +265,7 @@ TEST(Loading, AQuoteThatIsNoNumberRefusesTheDataSet) {
   EXPECT_THROW(run.Load(), ProgramEnd);
   // The notice came, and the menu is asking again.
   EXPECT_EQ(run.app.data.ActiveDataSet, NotLoadedNotice);
+  EXPECT_EQ(run.app.data.QuoteGrid[1][1], 0.0f);
   EXPECT_EQ(run.Row(13).substr(0, 27), "          \xDB   GROWTH STOCKS");
 }
 

@@ -5,8 +5,8 @@ QUOTARY_PACKAGES=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock
 # Only the tests need these: a terminal that shows sixel graphics (xterm) on a virtual X display,
 # typed at (xdotool) and photographed (xwd, and netpbm to read the photograph); the shells the
 # shell visit is tried with (zsh); what makes and reads the Debian package (dpkg-dev and file
-# for cpack, man-db for its manual pages).
-QUOTARY_TEST_PACKAGES=(xvfb xterm xdotool x11-apps netpbm zsh dpkg-dev file man-db)
+# for cpack, man-db for its manual pages); clang and its runtimes for the fuzz targets.
+QUOTARY_TEST_PACKAGES=(xvfb xterm xdotool x11-apps netpbm zsh dpkg-dev file man-db clang libclang-rt-dev)
 
 # Installs what is missing of QUOTARY_PACKAGES and of the packages named as arguments.
 quotary_ensure_packages() {

@@ -1,5 +1,6 @@
 #include "core/data_files.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/number_form.hpp"
@@ -106,36 +107,42 @@ std::optional<float> DataFileReader::ReadNumberEntry() {
 namespace {
 
 template <typename Store>
-FileRead ReadTextEntries(std::string_view content, int count, Store store) {
+DataFileRead ReadTextEntries(std::string_view content, int count, Store store) {
   DataFileReader reader(content);
   for (int i = 1; i <= count; ++i) {
-    if (reader.AtEnd()) return FileRead::EndedEarly;
+    if (reader.AtEnd()) return {FileRead::EndedEarly, i - 1};
     store(i, reader.ReadTextEntry());
   }
-  return FileRead::Complete;
+  return {FileRead::Complete, count};
 }
 
 }  // namespace
 
-FileRead ReadDatesFile(std::string_view content, WeekDateList& dates) {
+DataFileRead ReadDatesFile(std::string_view content, WeekDateList& dates) {
   return ReadTextEntries(content, MaxWeeks, [&](int w, std::string entry) { dates[w] = std::move(entry); });
 }
 
-FileRead ReadNamesFile(std::string_view content, StockNames& names) {
+DataFileRead ReadNamesFile(std::string_view content, StockNames& names) {
   return ReadTextEntries(content, MaxSlots, [&](int s, std::string entry) { names[s] = std::move(entry); });
 }
 
-FileRead ReadQuotesFile(std::string_view content, QuoteTable& quotes) {
+DataFileRead ReadQuotesFile(std::string_view content, QuoteTable& quotes) {
   DataFileReader reader(content);
+  int entries = 0;
   for (int w = 1; w <= MaxWeeks; ++w) {
     for (int s = 1; s <= MaxSlots; ++s) {
-      if (reader.AtEnd()) return FileRead::EndedEarly;
+      if (reader.AtEnd()) return {FileRead::EndedEarly, entries};
       std::optional<float> quote = reader.ReadNumberEntry();
-      if (!quote) return FileRead::NotANumber;
+      if (!quote) return {FileRead::NotANumber, entries};
       quotes[s][w] = *quote;
+      ++entries;
     }
   }
-  return FileRead::Complete;
+  return {FileRead::Complete, entries};
+}
+
+bool IsWrittenWhole(std::string_view content, int lines) {
+  return content.ends_with('\n') && std::count(content.begin(), content.end(), '\n') == lines;
 }
 
 }  // namespace vhq

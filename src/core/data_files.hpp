@@ -56,9 +56,26 @@ enum class FileRead {
   NotANumber,  // a quotes entry that is not a number: the entries before it were read
 };
 
+// The outcome, and how many entries went into the table before it.
+struct DataFileRead {
+  FileRead outcome;
+  int entries;
+  bool operator==(const DataFileRead&) const = default;
+};
+
 // Fill the table from the front of the file, entry by entry; entries not reached are kept.
-FileRead ReadDatesFile(std::string_view content, WeekDateList& dates);
-FileRead ReadNamesFile(std::string_view content, StockNames& names);
-FileRead ReadQuotesFile(std::string_view content, QuoteTable& quotes);
+DataFileRead ReadDatesFile(std::string_view content, WeekDateList& dates);
+DataFileRead ReadNamesFile(std::string_view content, StockNames& names);
+DataFileRead ReadQuotesFile(std::string_view content, QuoteTable& quotes);
+
+// The lines the writers give each file: 60 dates, 30 names, 1800 quotes.
+inline constexpr int DatesFileLines = MaxWeeks;
+inline constexpr int NamesFileLines = MaxSlots;
+inline constexpr int QuotesFileLines = MaxWeeks * MaxSlots;
+
+// True when `content` ends exactly as the writers end a file of `lines` lines: its last line
+// end is its last byte, and it has no more and no fewer. Every shorter piece of such a file
+// fails this test, so it tells a file written whole from one cut off part way.
+bool IsWrittenWhole(std::string_view content, int lines);
 
 }  // namespace vhq

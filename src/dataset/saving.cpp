@@ -68,7 +68,11 @@ AfterSave ChooseSaveDataSet(App& app, AfterSave then) {
     const std::optional<int> n = DataSetNumber(answer);
     if (!n) continue;
     if (answer != app.data.ActiveDataSet && !ConfirmOtherDataSet(app, answer)) continue;
-    RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app.dev.files, *n, app.data); });
+    // Given up at the disk notice (Esc): the main menu, never what was to follow a save that
+    // did not happen.
+    if (!RunArmed(app, TrapHandler::DiskTrap, [&] { WriteDataSetFiles(app.dev.files, *n, app.data); })) {
+      return AfterSave::MainMenu;
+    }
     return then;
   }
 }

@@ -15,8 +15,9 @@ void SaveDataSet(App& app, AfterSave then);
 
 // Asks which data set to save into, confirms a data set other than the one in use, and writes
 // it under DiskTrap, retrying after the notice until the save completes; then gives `then`. An
-// empty answer to the first question saves nothing and gives AfterSave::MainMenu. Only "1" to "7" are taken: any
-// other answer shows the question again, so no typed text ever becomes a file name.
+// empty answer to the first question, or Esc at the disk notice, saves nothing and gives
+// AfterSave::MainMenu. Only "1" to "7" are taken: any other answer shows the question again,
+// so no typed text ever becomes a file name.
 AfterSave ChooseSaveDataSet(App& app, AfterSave then);
 
 }  // namespace vhq

@@ -233,17 +233,19 @@ std::string WindowTitle(const DataSet& data) {
   return title;
 }
 
-void RunMainMenu(App& app) {
-  for (;;) {
-    try {
-      MainMenu(app);
-    } catch (const std::bad_alloc&) {
-      ReportStrayFailure(app, "out of memory");
-    } catch (const std::exception& failure) {
-      // Whatever failed, the program goes on with its data in memory, so nothing unsaved is lost.
-      ReportStrayFailure(app, failure.what());
-    }
+void MainMenuTurn(App& app) {
+  try {
+    MainMenu(app);
+  } catch (const std::bad_alloc&) {
+    ReportStrayFailure(app, "out of memory");
+  } catch (const std::exception& failure) {
+    // Whatever failed, the program goes on with its data in memory, so nothing unsaved is lost.
+    ReportStrayFailure(app, failure.what());
   }
+}
+
+void RunMainMenu(App& app) {
+  for (;;) MainMenuTurn(app);
 }
 
 }  // namespace vhq

@@ -8,8 +8,10 @@ namespace vhq {
 // One visit of the main menu: draws it, reads the function number and runs its sub-menu,
 // which runs the chosen activity. Returns when the main menu is due again.
 void MainMenu(App& app);
-// The main menu again and again until the program ends (ProgramEnd). Any failure that
-// reaches this loop is reported, and the main menu follows.
+// One visit of the main menu in which any failure that reaches it is reported; the data in
+// memory stay as they are.
+void MainMenuTurn(App& app);
+// MainMenuTurn again and again until the program ends (ProgramEnd).
 [[noreturn]] void RunMainMenu(App& app);
 // The boxed sub-menu of function n (1 to 9): draws it, reads the choice and runs it.
 void SubMenu(App& app, int n);

@@ -48,7 +48,9 @@ std::string HolderDescription(int fd) {
 }  // namespace
 
 FolderLock FolderLock::Take(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Opened by its full name, the one every message gives, so the lock is told apart from the
+  // program's own flushes of the working directory.
+  const int fd = ::open(FolderName(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error(FolderName(directory) + ": " + std::strerror(errno));
   int result;
   do {

@@ -1,6 +1,7 @@
 #include "platform/posix_files.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,20 @@ bool IsPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos;
 }
+
+// A call that a signal interrupted is made again: a signal is no failure of the disk.
+template <typename Call>
+int Uninterrupted(Call call) {
+  int result;
+  while ((result = call()) < 0 && errno == EINTR) {
+  }
+  return result;
+}
+
+// Beyond the file-size limit (ulimit -f) a write must fail like a full disk, with EFBIG, so the
+// armed trap reports it; the signal's default action would end the program and lose the
+// unsaved week with it.
+void FailWritesPastTheFileSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 class PosixOutputFile : public OutputFile {
  public:
@@ -61,6 +76,7 @@ class PosixOutputFile : public OutputFile {
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() {
+  FailWritesPastTheFileSizeLimit();
   const char* drive = std::getenv(DriveAVariable);
   if (drive != nullptr && *drive != '\0') driveA_ = drive;
 }
@@ -68,6 +84,7 @@ PosixFileSystem::PosixFileSystem() {
 PosixFileSystem::PosixFileSystem(std::string directory, std::optional<std::string> driveA)
     : directory_(std::move(directory)), driveA_(std::move(driveA)) {
   if (driveA_ && driveA_->empty()) driveA_.reset();
+  FailWritesPastTheFileSizeLimit();
 }
 
 PosixFileSystem::Place PosixFileSystem::Resolve(const std::string& name) const {
@@ -88,7 +105,7 @@ PosixFileSystem::Place PosixFileSystem::Resolve(const std::string& name) const {
 
 std::string PosixFileSystem::ReadFile(const std::string& name) {
   const Place place = Resolve(name);
-  int fd = ::open(place.path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = Uninterrupted([&] { return ::open(place.path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) Fail(place.onDriveA, name, errno);
   std::string content;
   try {
@@ -119,7 +136,7 @@ bool PosixFileSystem::Exists(const std::string& name) {
 
 std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& name) {
   const Place place = Resolve(name);
-  int fd = ::open(place.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = Uninterrupted([&] { return ::open(place.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); });
   if (fd < 0) Fail(place.onDriveA, name, errno);
   return std::make_unique<PosixOutputFile>(fd, name, place.onDriveA);
 }
@@ -127,12 +144,13 @@ std::unique_ptr<OutputFile> PosixFileSystem::Create(const std::string& name) {
 void PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   const Place source = Resolve(from);
   const Place target = Resolve(to);
-  if (::rename(source.path.c_str(), target.path.c_str()) != 0) Fail(source.onDriveA, from + " -> " + to, errno);
+  if (Uninterrupted([&] { return ::rename(source.path.c_str(), target.path.c_str()); }) != 0)
+    Fail(source.onDriveA, from + " -> " + to, errno);
 }
 
 void PosixFileSystem::FlushDirectoryOf(const std::string& name) {
   const Place place = Resolve(name);
-  int fd = ::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = Uninterrupted([&] { return ::open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) Fail(place.onDriveA, place.directory, errno);
   int result;
   while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
@@ -145,7 +163,8 @@ void PosixFileSystem::FlushDirectoryOf(const std::string& name) {
 
 void PosixFileSystem::Remove(const std::string& name) {
   const Place place = Resolve(name);
-  if (::unlink(place.path.c_str()) != 0 && errno != ENOENT) Fail(place.onDriveA, name, errno);
+  if (Uninterrupted([&] { return ::unlink(place.path.c_str()); }) != 0 && errno != ENOENT)
+    Fail(place.onDriveA, name, errno);
 }
 
 }  // namespace vhq

@@ -57,8 +57,9 @@ class MemoryOutputFile : public OutputFile {
 
   void Write(std::string_view bytes) override {
     if (files_.Injected(FileOp::Write, name_)) {
+      files_.journal.emplace_back(FileOp::Write, name_);
       content_->data.append(bytes.substr(0, bytes.size() / 2));
-      throw DeviceFailure(IsOnDriveA(name_) ? Device::Disk : Device::Files, name_ + ": disk full");
+      throw DeviceFailure(IsOnDriveA(name_) ? Device::Disk : Device::Files, name_ + ": " + files_.failureReason);
     }
     files_.Check(FileOp::Write, name_);
     content_->data.append(bytes);
@@ -88,18 +89,21 @@ bool MemoryFileSystem::Injected(FileOp op, const std::string& name) {
 }
 
 void MemoryFileSystem::Check(FileOp op, const std::string& name) {
+  journal.emplace_back(op, name);
   const Device device = IsOnDriveA(name) ? Device::Disk : Device::Files;
   if (stopAfter_ == 0) throw DeviceFailure(device, name + ": the program stopped here");
   if (IsOnDriveA(name) && !diskInDriveA) throw DeviceFailure(Device::Disk, name + ": no disk in drive A:");
-  if (failing_.count(name) || Injected(op, name)) throw DeviceFailure(device, name + ": injected failure");
+  if (failing_.count(name) || Injected(op, name)) throw DeviceFailure(device, name + ": " + failureReason);
   if (stopAfter_ > 0) --stopAfter_;
   ++operations_;
 }
 
 std::string MemoryFileSystem::ReadFile(const std::string& name) {
+  journal.emplace_back(FileOp::Open, name);
   if (IsOnDriveA(name) && !diskInDriveA) throw DeviceFailure(Device::Disk, name + ": no disk in drive A:");
-  if (stopAfter_ == 0 || failing_.count(name) || Injected(FileOp::Open, name)) {
-    throw DeviceFailure(Device::Files, name + ": injected failure");
+  if (stopAfter_ == 0) throw DeviceFailure(Device::Files, name + ": the program stopped here");
+  if (failing_.count(name) || Injected(FileOp::Open, name)) {
+    throw DeviceFailure(Device::Files, name + ": " + failureReason);
   }
   auto found = names_.find(name);
   if (found == names_.end()) throw DeviceFailure(Device::Files, name + ": no such file");

@@ -88,8 +88,13 @@ class MemoryFileSystem : public FileSystem {
 
   // Drive A: holds a disk; without one every operation on an "A:" name fails.
   bool diskInDriveA = false;
+  // What an injected failure says after the file name, as the system would ("No space left on
+  // device").
+  std::string failureReason = "injected failure";
   // The names of the files read, in order.
   std::vector<std::string> reads;
+  // Every operation tried, failed ones included, in order (a read is an Open).
+  std::vector<std::pair<FileOp, std::string>> journal;
 
  private:
   friend class MemoryOutputFile;

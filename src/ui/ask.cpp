@@ -7,7 +7,7 @@
 
 namespace vhq {
 
-void WaitForAnyKey(App& app) { app.dev.keyboard.ReadKey(); }
+Key WaitForAnyKey(App& app) { return app.dev.keyboard.ReadKey(); }
 
 void PauseSeconds(App& app, double seconds) { app.dev.keyboard.Pause(seconds); }
 
@@ -17,13 +17,13 @@ void BusyNotice(App& app, int row, int col, std::string_view text) {
   app.dev.keyboard.ShowScreen();
 }
 
-void ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
+Key ShowNotice(App& app, std::initializer_list<std::string_view> lines) {
   ClearScreen(app);
   UsePen(app, {14, 0});
   WriteLinesAt(app, 8, 1, lines);
   UsePen(app, {13, 0});
   WriteAt(app, 23, 27, "Press any key to continue");
-  WaitForAnyKey(app);
+  return WaitForAnyKey(app);
 }
 
 namespace {

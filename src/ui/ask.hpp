@@ -11,8 +11,8 @@
 
 namespace vhq {
 
-// Waits for any key that delivers a key code and consumes it.
-void WaitForAnyKey(App& app);
+// Waits for any key that delivers a key code and consumes it; gives the key.
+Key WaitForAnyKey(App& app);
 // Waits; a key ends the pause early and stays waiting.
 void PauseSeconds(App& app, double seconds);
 // A blinking bright white text (15 on 0 in monochrome).
@@ -20,8 +20,8 @@ void BusyNotice(App& app, int row, int col, std::string_view text);
 
 // The notice layout of the shell: clear the screen, message lines in 14 on 0 from row 8
 // (an empty string is an empty row), "Press any key to continue" at row 23, column 27 in
-// 13 on 0, then WaitForAnyKey.
-void ShowNotice(App& app, std::initializer_list<std::string_view> lines);
+// 13 on 0, then WaitForAnyKey. Gives the key that ended the wait.
+Key ShowNotice(App& app, std::initializer_list<std::string_view> lines);
 
 // One typed line with echo and Backspace, as typed (no trimming); the cursor ends at column 1
 // of the next row. The prompt is written at the cursor first.

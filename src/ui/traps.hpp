@@ -18,9 +18,11 @@ namespace vhq {
 
 // Arms `handler` and runs `step`. A failure inside it (a DeviceFailure, or any other exception
 // but ProgramEnd) runs the handler: DiskTrap and DataFilesTrap show their notice and run the
-// step again from its start; PrinterTrap and GraphicsTrap show theirs and return (the caller
-// goes on to the main menu); ConfigTrap ends the program. The handler stays armed after the step.
-void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step);
+// step again from its start, except that Esc at the disk notice gives the step up; PrinterTrap
+// and GraphicsTrap show theirs and give up; ConfigTrap ends the program. The handler stays
+// armed after the step. True when the step ran to its end, false when it was given up (the
+// caller goes on to the main menu).
+bool RunArmed(App& app, TrapHandler handler, const std::function<void()>& step);
 
 // A failure that reached the main menu from an activity that armed no handler of its own. The
 // handler armed earlier belongs to another activity: printer and graphics show their notice
@@ -28,11 +30,12 @@ void RunArmed(App& app, TrapHandler handler, const std::function<void()>& step);
 // retried.
 void ReportStrayFailure(App& app, const std::string& what);
 
-// The notices of the handlers, each ending with the key wait.
-void ShowDiskNotice(App& app);
-void ShowDataFilesNotice(App& app);
-// `reason`: the printer's own words for the failure (UTF-8), shown below the notice.
-void ShowPrinterNotice(App& app, std::string_view reason = {});
-void ShowGraphicsNotice(App& app);
+// The notices of the handlers, each ending with the key wait and giving its key. `reason` is
+// the failure's own text (the file and the system's words), shown below the disk and
+// data-files notices and, for the printer, the destination's own words (UTF-8).
+Key ShowDiskNotice(App& app, std::string_view reason);
+Key ShowDataFilesNotice(App& app, std::string_view reason);
+Key ShowPrinterNotice(App& app, std::string_view reason);
+Key ShowGraphicsNotice(App& app, std::string_view reason);
 
 }  // namespace vhq

@@ -162,7 +162,7 @@ TEST(DataFiles, NumberEntriesEndAtBlanksCommasAndLineEnds) {
 TEST(DataFiles, AShortFileLeavesTheRestOfTheTable) {
   WeekDateList dates;
   dates.fill("OLD");
-  EXPECT_EQ(ReadDatesFile(Lines(59, "01/05\r\n"), dates), FileRead::EndedEarly);
+  EXPECT_EQ(ReadDatesFile(Lines(59, "01/05\r\n"), dates), (DataFileRead{FileRead::EndedEarly, 59}));
   EXPECT_EQ(dates[59], "01/05");
   EXPECT_EQ(dates[60], "OLD");
   EXPECT_EQ(dates[0], "OLD");
@@ -172,7 +172,7 @@ TEST(DataFiles, AShortFileLeavesTheRestOfTheTable) {
   // A comma splits one line in two, so the last line is never read.
   std::string content = "ALPHA,BETA\r\n" + Lines(29, "GAMMA\r\n");
   content += "NEVER\r\n";
-  EXPECT_EQ(ReadNamesFile(content, names), FileRead::Complete);
+  EXPECT_EQ(ReadNamesFile(content, names), (DataFileRead{FileRead::Complete, 30}));
   EXPECT_EQ(names[1], "ALPHA");
   EXPECT_EQ(names[2], "BETA");
   EXPECT_EQ(names[30], "GAMMA");
@@ -180,25 +180,25 @@ TEST(DataFiles, AShortFileLeavesTheRestOfTheTable) {
 
   QuoteTable quotes{};
   quotes[1][2] = 42;
-  EXPECT_EQ(ReadQuotesFile(Lines(30, " 5 \r\n") + "\x1A", quotes), FileRead::EndedEarly);
+  EXPECT_EQ(ReadQuotesFile(Lines(30, " 5 \r\n") + "\x1A", quotes), (DataFileRead{FileRead::EndedEarly, 30}));
   EXPECT_EQ(quotes[30][1], 5.0f);
   EXPECT_EQ(quotes[1][2], 42.0f);
 }
 
 TEST(DataFiles, LinesAfterTheExpectedCountAreNeverRead) {
   QuoteTable quotes{};
-  EXPECT_EQ(ReadQuotesFile(Lines(1800, " 2 \r\n") + "garbage\r\n" + std::string(1000, '\0'), quotes),
+  EXPECT_EQ(ReadQuotesFile(Lines(1800, " 2 \r\n") + "garbage\r\n" + std::string(1000, '\0'), quotes).outcome,
             FileRead::Complete);
   EXPECT_EQ(quotes[30][60], 2.0f);
   WeekDateList dates;
-  EXPECT_EQ(ReadDatesFile(Lines(60, "12/31\r\n") + "EXTRA\r\n", dates), FileRead::Complete);
+  EXPECT_EQ(ReadDatesFile(Lines(60, "12/31\r\n") + "EXTRA\r\n", dates).outcome, FileRead::Complete);
   EXPECT_EQ(dates[60], "12/31");
 }
 
 TEST(DataFiles, AQuoteThatIsNoNumberStopsTheReadingThere) {
   QuoteTable quotes{};
   quotes[3][1] = 42;
-  EXPECT_EQ(ReadQuotesFile(" 1 \r\n 2 \r\nTWELVE\r\n 4 \r\n", quotes), FileRead::NotANumber);
+  EXPECT_EQ(ReadQuotesFile(" 1 \r\n 2 \r\nTWELVE\r\n 4 \r\n", quotes), (DataFileRead{FileRead::NotANumber, 2}));
   EXPECT_EQ(quotes[1][1], 1.0f);
   EXPECT_EQ(quotes[2][1], 2.0f);
   EXPECT_EQ(quotes[3][1], 42.0f);
@@ -208,19 +208,19 @@ TEST(DataFiles, AQuoteThatIsNoNumberStopsTheReadingThere) {
 TEST(DataFiles, HugeLinesAndBinaryBytesAreReadWithoutHarm) {
   const std::string huge(8 << 20, 'X');
   StockNames names;
-  EXPECT_EQ(ReadNamesFile(huge + "\r\nIBM\r\n", names), FileRead::EndedEarly);
+  EXPECT_EQ(ReadNamesFile(huge + "\r\nIBM\r\n", names), (DataFileRead{FileRead::EndedEarly, 2}));
   EXPECT_EQ(names[1].size(), huge.size());
   EXPECT_EQ(names[2], "IBM");
 
   QuoteTable quotes{};
-  EXPECT_EQ(ReadQuotesFile(std::string(4 << 20, '7') + "\r\n", quotes), FileRead::NotANumber);
-  EXPECT_EQ(ReadQuotesFile(std::string(3 << 20, ' ') + "1", quotes), FileRead::EndedEarly);
+  EXPECT_EQ(ReadQuotesFile(std::string(4 << 20, '7') + "\r\n", quotes).outcome, FileRead::NotANumber);
+  EXPECT_EQ(ReadQuotesFile(std::string(3 << 20, ' ') + "1", quotes), (DataFileRead{FileRead::EndedEarly, 1}));
   EXPECT_EQ(quotes[1][1], 1.0f);
 
   std::string binary;
   for (int i = 0; i < 256; ++i) binary += static_cast<char>(i == 26 ? 27 : i);
   WeekDateList dates;
-  EXPECT_EQ(ReadDatesFile(binary + binary, dates), FileRead::EndedEarly);
+  EXPECT_EQ(ReadDatesFile(binary + binary, dates).outcome, FileRead::EndedEarly);
   EXPECT_EQ(dates[1].size(), 10u);  // bytes 0 to 9, before the line feed
 }
 
@@ -238,9 +238,9 @@ TEST(DataFiles, WrittenTablesReadBackTheSame) {
   saved.QuoteGrid[2][1] = 123456789.0f;  // more digits than the file keeps
 
   DataSet loaded;
-  ASSERT_EQ(ReadDatesFile(DatesFileContent(saved.WeekDates), loaded.WeekDates), FileRead::Complete);
-  ASSERT_EQ(ReadNamesFile(NamesFileContent(saved.StockTable), loaded.StockTable), FileRead::Complete);
-  ASSERT_EQ(ReadQuotesFile(QuotesFileContent(saved.QuoteGrid), loaded.QuoteGrid), FileRead::Complete);
+  ASSERT_EQ(ReadDatesFile(DatesFileContent(saved.WeekDates), loaded.WeekDates).outcome, FileRead::Complete);
+  ASSERT_EQ(ReadNamesFile(NamesFileContent(saved.StockTable), loaded.StockTable).outcome, FileRead::Complete);
+  ASSERT_EQ(ReadQuotesFile(QuotesFileContent(saved.QuoteGrid), loaded.QuoteGrid).outcome, FileRead::Complete);
   EXPECT_EQ(loaded.WeekDates, saved.WeekDates);
   EXPECT_EQ(loaded.StockTable, saved.StockTable);
   for (int w = 1; w <= MaxWeeks; ++w) {
@@ -251,6 +251,19 @@ TEST(DataFiles, WrittenTablesReadBackTheSame) {
   }
   EXPECT_EQ(loaded.QuoteGrid[1][1], -1.0f);
   EXPECT_EQ(loaded.QuoteGrid[2][1], 123456800.0f);
+}
+
+TEST(DataFiles, OnlyAFileEndingAsTheWritersEndItIsWhole) {
+  DataSet data;
+  data.StockTable[3] = "A\rB";
+  const std::string names = NamesFileContent(data.StockTable);
+  EXPECT_TRUE(IsWrittenWhole(names, NamesFileLines));
+  for (size_t cut = 0; cut < names.size(); ++cut)
+    EXPECT_FALSE(IsWrittenWhole(names.substr(0, cut), NamesFileLines)) << cut;
+  EXPECT_FALSE(IsWrittenWhole(names + "X", NamesFileLines));
+  EXPECT_FALSE(IsWrittenWhole(names + "X\r\n", NamesFileLines));
+  EXPECT_TRUE(IsWrittenWhole(QuotesFileContent(data.QuoteGrid), QuotesFileLines));
+  EXPECT_TRUE(IsWrittenWhole(DatesFileContent(data.WeekDates), DatesFileLines));
 }
 
 }  // namespace

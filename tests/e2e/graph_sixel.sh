@@ -35,6 +35,13 @@ for ((tries = 0; tries < 100; tries++)); do
 done
 [[ -s "$WORK/display" ]] || Fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$WORK/display")"
+# The display number comes before the server takes connections on a busy machine: wait until
+# it answers, so the terminal does not start into "Can't open display".
+for ((tries = 0; tries < 100; tries++)); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || Fail "the virtual display does not answer: $(cat "$WORK/xvfb.log")"
 
 # Outside tmux whatever started the test, so that the program asks the terminal.
 cat >"$WORK/run.sh" <<SCRIPT

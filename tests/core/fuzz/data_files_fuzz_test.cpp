@@ -1,6 +1,6 @@
 // A bounded randomized run of the data-file reader over damaged, binary and oversized input.
-// QUOTARY_FUZZ_ITERATIONS sets a longer run; data_files_fuzzer.cpp is the same check for
-// libFuzzer (see run-fuzzer).
+// QUOTARY_FUZZ_ITERATIONS sets a longer run; the libFuzzer targets of tests/fuzz make the same
+// checks under clang's sanitizers.
 #include <gtest/gtest.h>
 
 #include <cmath>
