@@ -80,7 +80,7 @@ Measure() {
 }
 WaitForPicture() {
   local want=$1 tries longest magenta
-  for ((tries = 0; tries < 100; tries++)); do
+  for ((tries = 0; tries < 300; tries++)); do
     read -r longest magenta < <(Measure)
     if [[ $want == graph && $longest -ge 300 && $magenta -ge 30 ]]; then return 0; fi
     if [[ $want == text && $longest -lt 100 && $magenta -eq 0 ]]; then return 0; fi
@@ -94,7 +94,16 @@ for ((tries = 0; tries < 100; tries++)); do
   sleep 0.1
 done
 [[ -n "$(Window)" ]] || Fail "xterm did not start: $(cat "$WORK/xterm.log")"
-sleep 1
+# Keys typed before the program has taken the terminal would be flushed away with its old
+# modes, so the first one waits for the title screen's blue box.
+BluePixels() {
+  Pixels | awk -F'|' '{ for (i = 1; i <= NF; i++) { split($i, c, " "); if (c[1] < 40 && c[2] < 40 && c[3] > 140) blue++ } }
+    END { print blue + 0 }'
+}
+for ((tries = 0; tries < 300; tries++)); do
+  (($(BluePixels) > 5000)) && break
+  sleep 0.1
+done
 Type x                                          # the title screen
 Type y && Enter                                 # data set 1 in the loading menu
 Type 6 && Enter && Type 1 && Enter              # View a stock graph
