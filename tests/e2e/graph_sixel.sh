@@ -27,32 +27,6 @@ WriteConfig COLOR Y
 sed -i '2s/.*/1\r/' "$WORK/VARNHLBK.CFG"
 WriteGraphDataSet "$WORK"
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-BACKGROUND+=($!)
-for ((tries = 0; tries < 100; tries++)); do
-  [[ -s "$WORK/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$WORK/display" ]] || Fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-# The display number comes before the server takes connections on a busy machine: wait until
-# it answers, so the terminal does not start into "Can't open display".
-for ((tries = 0; tries < 100; tries++)); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || Fail "the virtual display does not answer: $(cat "$WORK/xvfb.log")"
-
-# Outside tmux whatever started the test, so that the program asks the terminal.
-cat >"$WORK/run.sh" <<SCRIPT
-cd "$WORK" || exit 1
-unset TMUX
-"$PROGRAM"
-echo \$? > rc.out
-SCRIPT
-xterm -ti vt340 -fn fixed -geometry 80x25+0+0 -e sh "$WORK/run.sh" 2>"$WORK/xterm.log" &
-BACKGROUND+=($!)
-
 Window() { xdotool search --class xterm 2>/dev/null | head -n 1; }
 # Key presses go to the window under the pointer: there is no window manager to give focus.
 Type() { xdotool mousemove 8 8 type --delay 40 "$@" 2>/dev/null; }
@@ -89,11 +63,53 @@ WaitForPicture() {
   Fail "waited in vain for the $want picture (longest white run $longest, magenta $magenta)"
 }
 
-for ((tries = 0; tries < 100; tries++)); do
-  [[ -n "$(Window)" ]] && break
-  sleep 0.1
+# Outside tmux whatever started the test, so that the program asks the terminal.
+cat >"$WORK/run.sh" <<SCRIPT
+cd "$WORK" || exit 1
+unset TMUX
+"$PROGRAM"
+echo \$? > rc.out
+SCRIPT
+
+# A virtual display and xterm on it, with the program inside; false, with both stopped, when
+# either did not come up. On a busy machine the terminal has been seen to miss a display that
+# had just answered, so the whole start is tried again a few times.
+StartTerminal() {
+  local tries
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB=$!
+  BACKGROUND+=("$XVFB")
+  for ((tries = 0; tries < 100; tries++)); do
+    [[ -s "$WORK/display" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$WORK/display" ]] || return 1
+  export DISPLAY=":$(head -n 1 "$WORK/display")"
+  for ((tries = 0; tries < 100; tries++)); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xterm -ti vt340 -fn fixed -geometry 80x25+0+0 -e sh "$WORK/run.sh" 2>"$WORK/xterm.log" &
+  XTERM=$!
+  BACKGROUND+=("$XTERM")
+  for ((tries = 0; tries < 100; tries++)); do
+    [[ -n "$(Window)" ]] && return 0
+    kill -0 "$XTERM" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$XTERM" "$XVFB" 2>/dev/null
+  wait "$XTERM" "$XVFB" 2>/dev/null
+  return 1
+}
+started=no
+for attempt in 1 2 3; do
+  if StartTerminal; then
+    started=yes
+    break
+  fi
 done
-[[ -n "$(Window)" ]] || Fail "xterm did not start: $(cat "$WORK/xterm.log")"
+[[ $started == yes ]] || Fail "xterm did not start: $(cat "$WORK/xterm.log" "$WORK/xvfb.log")"
 # Keys typed before the program has taken the terminal would be flushed away with its old
 # modes, so the first one waits for the title screen's blue box.
 BluePixels() {
