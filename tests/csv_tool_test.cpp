@@ -251,7 +251,7 @@ TEST_F(CsvToolTest, ARefusedImportLeavesEveryFileAsItWas) {
   EXPECT_EQ(out_.str(), "");
 }
 
-TEST_F(CsvToolTest, ImportsWaitForNoProgramThatHoldsTheFolder) {
+TEST_F(CsvToolTest, ImportsAndExportsWaitForNoProgramThatHoldsTheFolder) {
   Write("week.csv", "ACME,12\n");
   const std::map<std::string, std::string> before = Folder();
   {
@@ -260,8 +260,10 @@ TEST_F(CsvToolTest, ImportsWaitForNoProgramThatHoldsTheFolder) {
     EXPECT_NE(err_.str().find("The folder " + dir_.string() + " is in use by "), std::string::npos) << err_.str();
     EXPECT_NE(err_.str().find("Nothing is changed."), std::string::npos);
     EXPECT_EQ(Folder(), before);
-    // Reading is no danger to the program's data.
-    EXPECT_EQ(Run({"export", "1"}), 0);
+    // Reading settles a save that was cut off, so it waits for the program too.
+    EXPECT_EQ(Run({"export", "1"}), 1);
+    EXPECT_NE(err_.str().find("Nothing is exported."), std::string::npos) << err_.str();
+    EXPECT_EQ(Folder(), before);
   }
   EXPECT_EQ(Run({"import-week", "1", (dir_ / "week.csv").string(), "--date", "03/01"}), 0) << err_.str();
   EXPECT_EQ(out_.str(),

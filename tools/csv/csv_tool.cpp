@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "core/config.hpp"
 #include "csv/csv_transfer.hpp"
@@ -160,7 +161,22 @@ std::optional<std::string> ReadInput(const std::string& path, std::istream& in) 
   return text.str();
 }
 
+// The folder's lock, held while the data set is read and, for an import, saved: reading settles
+// a save that was cut off (its files are renamed or removed), so an export must not run beside
+// the program's save either, and the program must not save over an import. Nothing when the
+// folder is in use, with the reason told on `err`.
+std::optional<FolderLock> TakeFolder(const CsvRequest& request, std::string_view consequence, std::ostream& err) {
+  try {
+    return FolderLock::Take(request.directory);
+  } catch (const std::exception& e) {
+    err << "quotary-csv: " << e.what() << " " << consequence << "\n";
+    return std::nullopt;
+  }
+}
+
 int Export(const CsvRequest& request, int n, std::ostream& out, std::ostream& err) {
+  const std::optional<FolderLock> lock = TakeFolder(request, "Nothing is exported.", err);
+  if (!lock) return 1;
   PosixFileSystem files(request.directory, std::nullopt);
   DataSet data;
   ReadDataSetFiles(files, n, data);
@@ -181,15 +197,8 @@ int Export(const CsvRequest& request, int n, std::ostream& out, std::ostream& er
 }
 
 int Import(const CsvRequest& request, int n, std::istream& in, std::ostream& out, std::ostream& err) {
-  // Held until the data set is saved: the program must not save over the import, nor the
-  // import over the program's week.
-  std::optional<FolderLock> lock;
-  try {
-    lock.emplace(FolderLock::Take(request.directory));
-  } catch (const std::exception& e) {
-    err << "quotary-csv: " << e.what() << " Nothing is changed.\n";
-    return 1;
-  }
+  const std::optional<FolderLock> lock = TakeFolder(request, "Nothing is changed.", err);
+  if (!lock) return 1;
   PosixFileSystem files(request.directory, std::nullopt);
   DataSet data;
   ReadDataSetFiles(files, n, data);
