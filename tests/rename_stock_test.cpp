@@ -72,8 +72,20 @@ TEST(RenameStock, AFreeSlotPickedIsNotYetNamedEvenWhenLeft) {
   EXPECT_EQ(left.keys.KeysLeft(), 0u);
 }
 
+TEST(RenameStock, AFractionNamesTheNearestSlotHalvesTheEvenOne) {
+  ScriptedApp run;
+  FillSlotsWithGaps(run.app.data);
+  run.TypeLines({"2.5", "y", "TWO", "y", "3.5", "y", "FOUR", "y", "29.6", "y", "THIRTY", "n"});
+  RenameStock(run.app);
+  EXPECT_EQ(run.app.data.StockTable[2], "TWO");
+  EXPECT_EQ(run.app.data.StockTable[4], "FOUR");
+  EXPECT_EQ(run.app.data.StockTable[30], "THIRTY");
+  EXPECT_EQ(run.keys.KeysLeft(), 0u);
+}
+
 TEST(RenameStock, NumbersOutside1To30GoToTheMainMenu) {
-  for (const char* number : {"0", "", "31", "-1", "2.5"}) {
+  // The range is tested on the typed value: 0.6 and 30.4 would round into it.
+  for (const char* number : {"0", "", "31", "-1", "0.6", "30.4"}) {
     ScriptedApp run;
     FillSlotsWithGaps(run.app.data);
     const DataSet before = run.app.data;

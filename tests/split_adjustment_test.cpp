@@ -159,7 +159,7 @@ TEST(AdjustForSplit, ChoosingTheStock) {
   };
   const Case cases[] = {
       {"0 goes to the main menu", {"0"}},
-      {"31 and 2.5 show the list again", {"31", "2.5", ""}},
+      {"31, 0.4 and 30.6 show the list again", {"31", "0.4", "30.6", ""}},
       {"N and Enter at the confirmation show the list again", {"7", "N", "7", "", "0"}},
       {"an empty slot may be chosen", {"3", "n", "0"}},
   };
@@ -171,6 +171,24 @@ TEST(AdjustForSplit, ChoosingTheStock) {
     AdjustForSplit(again.app);
     EXPECT_EQ(again.app.data.QuoteGrid, before.QuoteGrid) << c.what;
     EXPECT_EQ(again.keys.KeysLeft(), 0u) << c.what;
+  }
+}
+
+TEST(AdjustForSplit, AFractionNamesTheNearestSlotHalvesTheEvenOne) {
+  struct Case {
+    const char* typed;
+    int slot;
+  };
+  for (const Case c : {Case{"7.4", 7}, Case{"6.5", 6}, Case{"7.5", 8}}) {
+    ScriptedApp run;
+    FillFixture(run.app.data);
+    const DataSet before = run.app.data;
+    run.TypeLines({c.typed, "y", "1", "60", "2", "n"});
+    AdjustForSplit(run.app);
+    QuoteTable expected = before.QuoteGrid;
+    for (int week = 1; week <= MaxWeeks; ++week) expected[c.slot][week] = before.QuoteGrid[c.slot][week] / 2;
+    EXPECT_EQ(run.app.data.QuoteGrid, expected) << c.typed;
+    EXPECT_EQ(run.keys.KeysLeft(), 0u) << c.typed;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/number_form.hpp"
 #include "core/report_columns.hpp"
 #include "core/signals.hpp"
+#include "core/typed_index.hpp"
 #include "platform/print_job.hpp"
 #include "ui/ask.hpp"
 #include "ui/lists.hpp"
@@ -40,7 +41,7 @@ std::optional<int> ChooseSlot(App& app, bool toPrinter) {
     UsePen(app, {14, 0});
     if (reply == 0) return std::nullopt;
     // A mistyped number shows the list again below, so the user keeps what was on the screen.
-    if (reply >= 1 && reply <= MaxSlots) return RoundHalfEven(reply);
+    if (const std::optional<int> slot = NearestIndex(reply, 1, MaxSlots)) return slot;
   }
 }
 

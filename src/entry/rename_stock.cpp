@@ -16,7 +16,7 @@ std::optional<int> ChooseStockToRename(App& app) {
   StocksOnFileScreen(app, {14, 0}, {11, 0});
   UsePen(app, AnswerPen);
   app.screen().WriteLine();
-  const std::optional<int> slot = TypedIndex(AskNumber(app, "Rename the stock at which number: "), 1, MaxSlots);
+  const std::optional<int> slot = NearestIndex(AskNumber(app, "Rename the stock at which number: "), 1, MaxSlots);
   if (!slot) return std::nullopt;
   UsePen(app, {14, 0});
   if (app.data.StockTable[*slot] == ReservedSlotMark) {

@@ -24,10 +24,9 @@ std::optional<int> ChooseStockToAdjust(App& app) {
     StocksOnFileScreen(app, {14, 0}, {11, 0});
     UsePen(app, AnswerPen);
     app.screen().WriteLine();
-    const std::optional<int> slot =
-        TypedIndex(AskNumber(app, "Enter the number of the stock to adjust: "), 0, MaxSlots);
-    if (slot == 0) return std::nullopt;
-    if (slot) return slot;
+    const float typed = AskNumber(app, "Enter the number of the stock to adjust: ");
+    if (typed == 0) return std::nullopt;
+    if (const std::optional<int> slot = NearestIndex(typed, 1, MaxSlots)) return slot;
   }
 }
 
