@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/number_form.hpp"
 #include "core/stock_plot.hpp"
+#include "core/typed_index.hpp"
 #include "platform/files.hpp"
 #include "platform/graphics.hpp"
 #include "platform/png_image.hpp"
@@ -44,9 +44,7 @@ std::optional<int> ChooseStock(App& app) {
   StocksOnFileList(app, {11, 0}, " ");
   UsePen(app, AnswerPen);
   screen.WriteLine();
-  const float reply = AskNumber(app, "Enter stock number: ");
-  if (!(reply >= 1 && reply <= MaxSlots)) return std::nullopt;
-  return RoundHalfEven(reply);
+  return NearestIndex(AskNumber(app, "Enter stock number: "), 1, MaxSlots);
 }
 
 // "GRAPH07.PNG" for slot 7: named by the slot, never by the stock's name, which may hold any
