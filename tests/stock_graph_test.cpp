@@ -109,7 +109,9 @@ TEST_F(StockGraphTest, AReservedSlotHoldsNoGraph) {
 }
 
 TEST_F(StockGraphTest, APictureThatCannotBeWrittenIsShownAndTheActivityGoesOn) {
-  s.files.FailOn("GRAPH07.PNG");
+  // A write that fails half-way leaves the picture of an earlier graph whole.
+  s.files.Put("GRAPH07.PNG", "an earlier picture");
+  s.files.FailOn(FileOp::Write, "GRAPH07.TMP");
   s.keys.TypeLine("7");
   s.keys.Press(Key::Char(' '));
   EXPECT_THROW(StockGraph(s.app, Output::Printer), ProgramEnd);  // the keys end at the notice
@@ -117,6 +119,8 @@ TEST_F(StockGraphTest, APictureThatCannotBeWrittenIsShownAndTheActivityGoesOn) {
   EXPECT_EQ(s.Row(23), std::string(26, ' ') + "Press any key to continue");
   EXPECT_FALSE(s.graphics.IsOpen());
   ExpectSettings("COLOR", "1");
+  EXPECT_EQ(s.files.All().at("GRAPH07.PNG"), "an earlier picture");
+  EXPECT_EQ(s.files.All().count("GRAPH07.TMP"), 0u);
 
   s.keys.TypeLine("7");
   s.keys.Press(Key::Char(' '));  // the graph

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/stock_plot.hpp"
 #include "core/typed_index.hpp"
@@ -49,12 +50,14 @@ std::optional<int> ChooseStock(App& app) {
 
 // "GRAPH07.PNG" for slot 7: named by the slot, never by the stock's name, which may hold any
 // character.
-std::string PictureFileName(int slot) { return (slot < 10 ? "GRAPH0" : "GRAPH") + std::to_string(slot) + ".PNG"; }
+std::string PictureFileName(int slot, std::string_view extension = ".PNG") {
+  return (slot < 10 ? "GRAPH0" : "GRAPH") + std::to_string(slot) + std::string(extension);
+}
 
 // Writes the graph's picture; the reason it could not be written, if it could not.
 std::optional<std::string> WritePicture(App& app, int slot, const Framebuffer& graph) {
   try {
-    WriteFileDurably(app.dev.files, PictureFileName(slot), EncodePng(ImageOf(graph)));
+    ReplaceFileDurably(app.dev.files, PictureFileName(slot), PictureFileName(slot, ".TMP"), EncodePng(ImageOf(graph)));
     return std::nullopt;
   } catch (const std::runtime_error& failure) {
     return std::string(failure.what());

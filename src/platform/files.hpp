@@ -52,4 +52,22 @@ inline void WriteFileDurably(FileSystem& files, const std::string& name, std::st
   file->Close();
 }
 
+// Replaces `name` by a file with exactly `content` in one step: the content goes to `temporary`
+// first, so a write that fails half-way leaves the old file whole, and no temporary file stays.
+inline void ReplaceFileDurably(FileSystem& files, const std::string& name, const std::string& temporary,
+                               std::string_view content) {
+  try {
+    WriteFileDurably(files, temporary, content);
+    files.Rename(temporary, name);
+  } catch (...) {
+    try {
+      files.Remove(temporary);
+    } catch (...) {
+      // The first failure is the one to report; a temporary file left is only untidy.
+    }
+    throw;
+  }
+  files.FlushDirectoryOf(name);
+}
+
 }  // namespace vhq
