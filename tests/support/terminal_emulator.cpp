@@ -348,6 +348,16 @@ void TerminalEmulator::CsiFinal(unsigned char byte) {
     unknown();
     return;
   }
+  if (byte == 'h' || byte == 'l') {
+    for (int mode : params_) {
+      if (mode == 4) {
+        insertMode_ = byte == 'h';
+      } else {
+        Unrecognised("\x1b[" + std::to_string(mode) + static_cast<char>(byte));
+      }
+    }
+    return;
+  }
 
   auto& cursorRow = screen_.cursorRow;
   auto& cursorColumn = screen_.cursorColumn;
@@ -475,6 +485,7 @@ void TerminalEmulator::CsiFinal(unsigned char byte) {
       break;
     case 'c':  // questions to the terminal, left unanswered
     case 'n':
+    case 't':  // window operations, such as saving the title with the alternate screen
       break;
     default:
       unknown();
@@ -594,6 +605,10 @@ void TerminalEmulator::Print(char32_t ch) {
     LineFeed();
   }
   pendingWrap_ = false;
+  if (insertMode_) {
+    auto row = screen_.cells.begin() + screen_.cursorRow * screen_.columns;
+    std::rotate(row + screen_.cursorColumn, row + screen_.columns - 1, row + screen_.columns);
+  }
   auto& cell = screen_.cells[static_cast<size_t>(screen_.cursorRow * screen_.columns + screen_.cursorColumn)];
   cell.ch = ch;
   cell.pen = screen_.pen;

@@ -94,6 +94,7 @@ class TerminalEmulator {
   bool pendingWrap_ = false;
   bool autowrap_ = true;
   bool lineDrawing_ = false;
+  bool insertMode_ = false;
   char32_t lastPrinted_ = 0;
   int top_ = 0;
   int bottom_ = 0;
