@@ -328,6 +328,10 @@ const std::vector<Transition>& Session() {
   return transitions;
 }
 
+// The session's first transitions, from the title to the menu after the weekly summary, are
+// also summed apart: the set the first measurement of the program took.
+constexpr size_t FirstTransitions = 11;
+
 constexpr int QuietMs = 200;
 
 // The whole session without the write counter (whose C++ runtime would count as the
@@ -351,6 +355,8 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
   table.Section("Terminal bytes per transition (pseudo-terminal 80 x 25, TERM=xterm-256color)",
                 {"transition", "bytes", "limit", "ratio", "writes", "unknown"});
   long totalBytes = 0, totalLimit = 0, totalWrites = 0;
+  long firstBytes = 0, firstLimit = 0;
+  size_t done = 0;
   for (const auto& transition : Session()) {
     const EmulatedScreen before = run.Terminal().Snapshot();
     const size_t from = run.Output().size();
@@ -370,6 +376,10 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
     totalBytes += bytes;
     totalLimit += limit.bytes;
     totalWrites += writes;
+    if (++done <= FirstTransitions) {
+      firstBytes += bytes;
+      firstLimit += limit.bytes;
+    }
     std::string name = transition.name;
     if (!reached) {
       name += " (NOT REACHED)";
@@ -379,6 +389,9 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
                limit.bytes > 0 ? Fixed(static_cast<double>(bytes) / static_cast<double>(limit.bytes), 2) : "-",
                std::to_string(writes), std::to_string(run.Terminal().Unknown() - unknownBefore)});
   }
+  table.Row({"first " + std::to_string(FirstTransitions) + " (title to back to the menu)", Grouped(firstBytes),
+             Grouped(firstLimit),
+             Fixed(static_cast<double>(firstBytes) / static_cast<double>(std::max(firstLimit, 1L)), 2), "", ""});
   table.Row({"total", Grouped(totalBytes), Grouped(totalLimit),
              Fixed(static_cast<double>(totalBytes) / static_cast<double>(std::max(totalLimit, 1L)), 2),
              std::to_string(totalWrites), std::to_string(run.Terminal().Unknown())});
@@ -417,66 +430,71 @@ struct StartTimes {
   bool ok = false;
 };
 
-// Starts `launch` `runs` times; the first start (not counted) shows the finished screen, which
-// the timed starts then wait for cell by cell.
-StartTimes MeasureStart(const Launch& launch, const std::string& shown, int runs) {
-  EmulatedScreen reference;
-  {
-    PtyRun first(launch);
-    if (!first.WaitUntil(ShowsText(shown))) return {};
+// A program to start, and the text its finished first screen shows.
+struct Starter {
+  Launch launch;
+  std::string shown;
+};
+
+// Starts each program `runs` times, taking turns so that the machine's load falls on all
+// alike. Each program's first start (not counted) shows its finished screen, which the timed
+// starts then wait for cell by cell.
+std::vector<StartTimes> MeasureStarts(const std::vector<Starter>& starters, int runs) {
+  std::vector<std::optional<EmulatedScreen>> references;
+  for (const auto& starter : starters) {
+    PtyRun first(starter.launch);
+    const bool shown = first.WaitUntil(ShowsText(starter.shown)).has_value();
     first.WaitForQuiet(QuietMs);
-    reference = first.Terminal().Snapshot();
+    references.push_back(shown ? std::optional(first.Terminal().Snapshot()) : std::nullopt);
   }
-  std::vector<double> complete, firstByte;
+  std::vector<std::vector<double>> complete(starters.size()), firstByte(starters.size());
   for (int n = 0; n < runs; ++n) {
-    PtyRun run(launch);
-    const auto done = run.WaitUntil(ShowsScreen(reference));
-    if (!done) return {};
-    complete.push_back(Milliseconds(*done - run.StartedAt()));
-    firstByte.push_back(Milliseconds(*run.FirstByte() - run.StartedAt()));
+    for (size_t which = 0; which < starters.size(); ++which) {
+      if (!references[which]) continue;
+      PtyRun run(starters[which].launch);
+      const auto done = run.WaitUntil(ShowsScreen(*references[which]));
+      if (!done) {
+        references[which].reset();
+        continue;
+      }
+      complete[which].push_back(Milliseconds(*done - run.StartedAt()));
+      firstByte[which].push_back(Milliseconds(*run.FirstByte() - run.StartedAt()));
+    }
   }
-  return {Median(complete), Median(firstByte), true};
+  std::vector<StartTimes> times;
+  for (size_t which = 0; which < starters.size(); ++which) {
+    if (references[which]) {
+      times.push_back({Median(complete[which]), Median(firstByte[which]), true});
+    } else {
+      times.emplace_back();
+    }
+  }
+  return times;
 }
 
 void MeasureStartUp(const Paths& paths, const std::string& folder, Table& table) {
   constexpr int Runs = 30;
   table.Section("Start-up to the complete first screen (median of 30 starts in a pseudo-terminal)",
                 {"program", "complete ms", "first byte ms", "x trivial", "x dialog"});
-  const StartTimes program = MeasureStart(ProgramLaunch(paths, folder), "Press any key to continue", Runs);
-  const StartTimes trivial = MeasureStart({{paths.trivial}, paths.work, {}}, "Press any key to end", Runs);
-  const StartTimes dialog = MeasureStart({{"dialog",
-                                           "--menu",
-                                           "Choose a function",
-                                           "20",
-                                           "60",
-                                           "9",
-                                           "1",
-                                           "Add New Data",
-                                           "2",
-                                           "Load or Edit Data",
-                                           "3",
-                                           "Perform Weekly Update",
-                                           "4",
-                                           "View Stock Data",
-                                           "5",
-                                           "Print Stock Data",
-                                           "6",
-                                           "View or Print Graphs",
-                                           "7",
-                                           "Utilities",
-                                           "8",
-                                           "Save Data",
-                                           "9",
-                                           "Quit"},
-                                          paths.work,
-                                          {}},
-                                         "Cancel", Runs);
+  std::vector<std::string> dialogMenu = {"dialog", "--menu", "Choose a function", "20", "60", "9"};
+  for (const char* function : {"Add New Data", "Load or Edit Data", "Perform Weekly Update", "View Stock Data",
+                               "Print Stock Data", "View or Print Graphs", "Utilities", "Save Data", "Quit"}) {
+    dialogMenu.push_back(std::to_string(dialogMenu.size() / 2 - 2));
+    dialogMenu.push_back(function);
+  }
+  const auto times = MeasureStarts({{ProgramLaunch(paths, folder), "Press any key to continue"},
+                                    {{{paths.trivial}, paths.work, {}}, "Press any key to end"},
+                                    {{dialogMenu, paths.work, {}}, "Cancel"}},
+                                   Runs);
+  const StartTimes& program = times[0];
+  const StartTimes& trivial = times[1];
+  const StartTimes& dialog = times[2];
   const auto ratio = [](const StartTimes& a, const StartTimes& b) {
     return a.ok && b.ok && b.complete > 0 ? Fixed(a.complete / b.complete, 2) : std::string("-");
   };
-  const auto row = [&](const char* name, const StartTimes& times) {
-    table.Row({name, times.ok ? Fixed(times.complete, 2) : "failed", times.ok ? Fixed(times.firstByte, 2) : "-",
-               ratio(times, trivial), ratio(times, dialog)});
+  const auto row = [&](const char* name, const StartTimes& start) {
+    table.Row({name, start.ok ? Fixed(start.complete, 2) : "failed", start.ok ? Fixed(start.firstByte, 2) : "-",
+               ratio(start, trivial), ratio(start, dialog)});
   };
   row("quotary (title screen)", program);
   row("trivial C++ program", trivial);
