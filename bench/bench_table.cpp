@@ -262,6 +262,22 @@ class Table {
   std::vector<Part> sections_;
 };
 
+// True when the limit's own bytes, after the same earlier output, give a screen that looks the
+// same, with the cursor in the same place: the limit is a way, not only a number.
+bool LimitReplays(std::string_view earlier, const LimitResult& limit, const EmulatedScreen& after) {
+  TerminalEmulator replay(Columns, Rows);
+  replay.Feed(earlier);
+  const int unknown = replay.Unknown();
+  replay.Feed(limit.sequence);
+  const EmulatedScreen& got = replay.Snapshot();
+  if (static_cast<long>(limit.sequence.size()) != limit.bytes || replay.Unknown() != unknown) return false;
+  for (size_t cell = 0; cell < got.cells.size(); ++cell) {
+    if (!testing::LookAlike(got.cells[cell], after.cells[cell])) return false;
+  }
+  if (after.cursorVisible && (got.cursorRow != after.cursorRow || got.cursorColumn != after.cursorColumn)) return false;
+  return got.alternate == after.alternate && got.cursorVisible == after.cursorVisible;
+}
+
 struct Paths {
   std::string program;
   std::string demo;  // the demo data maker
@@ -353,7 +369,7 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
   launch.environment.push_back({"QUOTARY_BENCH_WRITES", counters.Path()});
   PtyRun run(launch);
   table.Section("Terminal bytes per transition (pseudo-terminal 80 x 25, TERM=xterm-256color)",
-                {"transition", "bytes", "limit", "ratio", "writes", "unknown"});
+                {"transition", "bytes", "limit", "ratio", "writes", "unknown", "limit replayed"});
   long totalBytes = 0, totalLimit = 0, totalWrites = 0;
   long firstBytes = 0, firstLimit = 0;
   size_t done = 0;
@@ -387,14 +403,15 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
     }
     table.Row({name, Grouped(bytes), Grouped(limit.bytes),
                limit.bytes > 0 ? Fixed(static_cast<double>(bytes) / static_cast<double>(limit.bytes), 2) : "-",
-               std::to_string(writes), std::to_string(run.Terminal().Unknown() - unknownBefore)});
+               std::to_string(writes), std::to_string(run.Terminal().Unknown() - unknownBefore),
+               LimitReplays(std::string_view(run.Output()).substr(0, from), limit, after) ? "yes" : "NO"});
   }
   table.Row({"first " + std::to_string(FirstTransitions) + " (title to back to the menu)", Grouped(firstBytes),
              Grouped(firstLimit),
-             Fixed(static_cast<double>(firstBytes) / static_cast<double>(std::max(firstLimit, 1L)), 2), "", ""});
+             Fixed(static_cast<double>(firstBytes) / static_cast<double>(std::max(firstLimit, 1L)), 2), "", "", ""});
   table.Row({"total", Grouped(totalBytes), Grouped(totalLimit),
              Fixed(static_cast<double>(totalBytes) / static_cast<double>(std::max(totalLimit, 1L)), 2),
-             std::to_string(totalWrites), std::to_string(run.Terminal().Unknown())});
+             std::to_string(totalWrites), std::to_string(run.Terminal().Unknown()), ""});
   for (const auto& sample : run.Terminal().UnknownSamples()) std::cerr << "bench: not understood: " << sample << "\n";
 }
 
@@ -409,9 +426,10 @@ void MeasurePlainNcursesBytes(const Paths& paths, const TerminalStrings& strings
   run.WaitForQuiet(QuietMs);
   const long bytes = static_cast<long>(run.Output().size());
   const LimitResult limit = ByteLimit(before, run.Terminal().Snapshot(), strings);
+  const bool replays = LimitReplays("", limit, run.Terminal().Snapshot());
   table.Row({"plain ncurses menu frame (yardstick)", Grouped(bytes), Grouped(limit.bytes),
              Fixed(static_cast<double>(bytes) / static_cast<double>(std::max(limit.bytes, 1L)), 2),
-             std::to_string(counters.Calls()), std::to_string(run.Terminal().Unknown())});
+             std::to_string(counters.Calls()), std::to_string(run.Terminal().Unknown()), replays ? "yes" : "NO"});
 }
 
 // The plain ncurses program's peak resident memory in KiB, after a key ended it.

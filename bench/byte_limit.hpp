@@ -13,38 +13,33 @@
 
 namespace vhq::bench {
 
-// Lengths of what a terminal description offers; Absent where it offers nothing.
+// What a terminal description offers; an empty string where it offers nothing.
 struct TerminalStrings {
-  static constexpr int Absent = 1 << 20;
   int columns = 80;
   int rows = 25;
-  std::vector<int> cup;  // rows * columns, row by row
-  std::vector<int> hpa, vpa;
-  std::vector<int> cuf, cub, cud, cuu;  // by distance, 1 to the screen's size
-  std::vector<int> ech;                 // by count
-  std::vector<int> rep;                 // by count: the bytes beside the character itself
-  int cr = Absent;
-  int el = Absent;
-  int ed = Absent;     // erase to the end of the screen
-  int clear = Absent;  // home and clear the whole screen
-  int civis = Absent;
-  int cnorm = Absent;
-  int smcup = Absent;
-  int rmcup = Absent;
-  // The parameters of the SGR sequence ESC [ ... m for each colour (-1: the default) and
-  // attribute; when the description sends its colours otherwise, the whole sequences' lengths.
-  bool combinedSgr = true;
-  std::array<std::string, 257> fg, bg;  // index colour + 1
+  std::vector<std::string> cup;                 // rows * columns, row by row
+  std::vector<std::string> hpa, vpa;            // by column, by row
+  std::vector<std::string> cuf, cub, cud, cuu;  // by distance, 1 to the screen's size
+  std::vector<std::string> ech;                 // by count
+  std::vector<std::string> rep;                 // by count: what follows the character itself
+  std::string cr, el;
+  std::string ed;     // erase to the end of the screen
+  std::string clear;  // home and clear the whole screen
+  std::string civis, cnorm, smcup, rmcup;
+  // The parameters of the SGR sequence ESC [ ... m for each colour (index colour + 1; index 0
+  // the default) and attribute.
+  std::array<std::string, 257> fg, bg;
   std::string bold = "1", dim = "2", blink = "5", reverse = "7";
-  int sgr0 = 3;
 };
 
-// From the terminfo description of `term` (nothing when there is none).
+// From the terminfo description of `term`; false when there is none, or when it sends its
+// colours otherwise than as ESC [ ... m.
 bool ReadTerminalStrings(const char* term, int columns, int rows, TerminalStrings& strings);
 
 struct LimitResult {
   long bytes = 0;
   int rowsChanged = 0;
+  std::string sequence;  // bytes that do it, for replaying
 };
 
 LimitResult ByteLimit(const testing::EmulatedScreen& before, const testing::EmulatedScreen& after,

@@ -19,30 +19,27 @@ char* Capability(const char* name) {
   return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-int Length(const char* name) {
+std::string Plain(const char* name) {
   const char* value = Capability(name);
-  return value ? static_cast<int>(std::strlen(value)) : TerminalStrings::Absent;
+  return value ? value : "";
 }
 
-int LengthWith(const char* name, int p1, int p2 = 0) {
-  const char* value = Capability(name);
-  if (!value) return TerminalStrings::Absent;
-  const char* result = tiparm(value, p1, p2);
-  return result ? static_cast<int>(std::strlen(result)) : TerminalStrings::Absent;
-}
-
-// The parameter part of a colour sequence ESC [ ... m, or the whole sequence when it has
-// another form.
-std::string ColourParameters(const char* name, int colour, bool& combined) {
+std::string With(const char* name, int p1, int p2 = 0) {
   const char* value = Capability(name);
   if (!value) return {};
-  const std::string sequence = tiparm(value, colour);
-  if (sequence.size() > 3 && sequence.starts_with("\x1b[") && sequence.ends_with("m") &&
-      sequence.find_first_not_of("0123456789;:", 2) == sequence.size() - 1) {
-    return sequence.substr(2, sequence.size() - 3);
+  const char* result = tiparm(value, p1, p2);
+  return result ? result : "";
+}
+
+// The parameter part of a colour sequence ESC [ ... m; false when it has another form.
+bool ColourParameters(const char* name, int colour, std::string& parameters) {
+  const std::string sequence = With(name, colour);
+  if (sequence.size() <= 3 || !sequence.starts_with("\x1b[") || !sequence.ends_with("m") ||
+      sequence.find_first_not_of("0123456789;:", 2) != sequence.size() - 1) {
+    return false;
   }
-  combined = false;
-  return sequence;
+  parameters = sequence.substr(2, sequence.size() - 3);
+  return true;
 }
 
 }  // namespace
@@ -52,45 +49,50 @@ bool ReadTerminalStrings(const char* term, int columns, int rows, TerminalString
   if (setupterm(const_cast<char*>(term), -1, &error) != 0) return false;
   strings.columns = columns;
   strings.rows = rows;
-  strings.cup.assign(static_cast<size_t>(rows * columns), TerminalStrings::Absent);
+  strings.cup.clear();
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      strings.cup[static_cast<size_t>(row * columns + column)] = LengthWith("cup", row, column);
-    }
+    for (int column = 0; column < columns; ++column) strings.cup.push_back(With("cup", row, column));
   }
-  const auto byCount = [](int size, auto length) {
-    std::vector<int> lengths(static_cast<size_t>(size + 1), TerminalStrings::Absent);
-    for (int n = 1; n <= size; ++n) lengths[static_cast<size_t>(n)] = length(n);
-    return lengths;
+  const auto upTo = [](int size, auto make) {
+    std::vector<std::string> made(static_cast<size_t>(size + 1));
+    for (int n = 0; n <= size; ++n) made[static_cast<size_t>(n)] = make(n);
+    return made;
   };
-  strings.hpa = byCount(columns, [](int n) { return LengthWith("hpa", n - 1); });
-  strings.vpa = byCount(rows, [](int n) { return LengthWith("vpa", n - 1); });
+  strings.hpa = upTo(columns - 1, [](int n) { return With("hpa", n); });
+  strings.vpa = upTo(rows - 1, [](int n) { return With("vpa", n); });
+  // One step by its own string where that is shorter.
   const auto step = [](const char* one, const char* many) {
-    return [one, many](int n) { return std::min(n == 1 ? Length(one) : TerminalStrings::Absent, LengthWith(many, n)); };
+    return [one, many](int n) {
+      if (n == 0) return std::string();
+      const std::string single = n == 1 ? Plain(one) : "";
+      const std::string counted = With(many, n);
+      return !single.empty() && (counted.empty() || single.size() < counted.size()) ? single : counted;
+    };
   };
-  strings.cuf = byCount(columns, step("cuf1", "cuf"));
-  strings.cub = byCount(columns, step("cub1", "cub"));
-  strings.cud = byCount(rows, step("cud1", "cud"));
-  strings.cuu = byCount(rows, step("cuu1", "cuu"));
-  strings.ech = byCount(columns, [](int n) { return LengthWith("ech", n); });
-  strings.rep = byCount(columns, [](int n) {
-    const int length = LengthWith("rep", 'x', n);
-    return length == TerminalStrings::Absent ? length : length - 1;
+  strings.cuf = upTo(columns, step("cuf1", "cuf"));
+  strings.cub = upTo(columns, step("cub1", "cub"));
+  strings.cud = upTo(rows, step("cud1", "cud"));
+  strings.cuu = upTo(rows, step("cuu1", "cuu"));
+  strings.ech = upTo(columns, [](int n) { return n == 0 ? std::string() : With("ech", n); });
+  strings.rep = upTo(columns, [](int n) {
+    const std::string repeat = n < 2 ? "" : With("rep", 'x', n);
+    return repeat.starts_with("x") ? repeat.substr(1) : std::string();
   });
-  strings.cr = Length("cr");
-  strings.el = Length("el");
-  strings.ed = Length("ed");
-  strings.clear = Length("clear");
-  strings.civis = Length("civis");
-  strings.cnorm = Length("cnorm");
-  strings.smcup = Length("smcup");
-  strings.rmcup = Length("rmcup");
-  strings.combinedSgr = true;
+  strings.cr = Plain("cr");
+  strings.el = Plain("el");
+  strings.ed = Plain("ed");
+  strings.clear = Plain("clear");
+  strings.civis = Plain("civis");
+  strings.cnorm = Plain("cnorm");
+  strings.smcup = Plain("smcup");
+  strings.rmcup = Plain("rmcup");
   strings.fg[0] = "39";
   strings.bg[0] = "49";
   for (int colour = 0; colour < 256; ++colour) {
-    strings.fg[static_cast<size_t>(colour + 1)] = ColourParameters("setaf", colour, strings.combinedSgr);
-    strings.bg[static_cast<size_t>(colour + 1)] = ColourParameters("setab", colour, strings.combinedSgr);
+    if (!ColourParameters("setaf", colour, strings.fg[static_cast<size_t>(colour + 1)]) ||
+        !ColourParameters("setab", colour, strings.bg[static_cast<size_t>(colour + 1)])) {
+      return false;
+    }
   }
   return true;
 }
