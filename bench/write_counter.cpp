@@ -1,0 +1,60 @@
+// Preloaded into a program under measurement: counts its write and writev calls to a terminal,
+// and the bytes they carry, in a file that the benchmark maps too (its name in
+// QUOTARY_BENCH_WRITES), so the benchmark reads the figures between two frames.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+struct Counters {
+  std::atomic<long> calls;
+  std::atomic<long> bytes;
+};
+
+Counters* Shared() {
+  static Counters* counters = [] {
+    const char* path = std::getenv("QUOTARY_BENCH_WRITES");
+    if (!path) return static_cast<Counters*>(nullptr);
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0) return static_cast<Counters*>(nullptr);
+    void* memory = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    return memory == MAP_FAILED ? nullptr : static_cast<Counters*>(memory);
+  }();
+  return counters;
+}
+
+void Count(int fd, ssize_t written) {
+  if (written < 0 || !::isatty(fd)) return;
+  if (Counters* counters = Shared()) {
+    counters->calls.fetch_add(1);
+    counters->bytes.fetch_add(written);
+  }
+}
+
+template <typename Function>
+Function Next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
+  static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  const ssize_t written = next(fd, buffer, size);
+  Count(fd, written);
+  return written;
+}
+
+extern "C" ssize_t writev(int fd, const iovec* vectors, int count) {
+  static const auto next = Next<ssize_t (*)(int, const iovec*, int)>("writev");
+  const ssize_t written = next(fd, vectors, count);
+  Count(fd, written);
+  return written;
+}
