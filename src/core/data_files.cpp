@@ -55,7 +55,10 @@ std::string QuotesFileContent(const QuoteTable& quotes) {
   std::string content;
   content.reserve(MaxWeeks * MaxSlots * 12);
   for (int w = 1; w <= MaxWeeks; ++w) {
-    for (int s = 1; s <= MaxSlots; ++s) content += NumberLine(quotes[s][w]);
+    for (int s = 1; s <= MaxSlots; ++s) {
+      AppendPlainNumber(content, quotes[s][w]);
+      content += LineEnd;
+    }
   }
   return content;
 }
