@@ -12,6 +12,7 @@
 #include "core/data_files.hpp"
 #include "fixtures/analysis_fixture.hpp"
 #include "platform/posix_files.hpp"
+#include "platform/scripted.hpp"
 #include "store/data_set_files.hpp"
 
 namespace vhq {
@@ -94,7 +95,16 @@ void BM_SaveDataSetWithoutFlushes(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDataSetWithoutFlushes);
 
-// The part of a save that is the program's alone: the bytes of the quotes file.
+// The program's own part of a save, with files in memory: the bytes of the three files, and the
+// steps that make the save all or nothing.
+void BM_SaveDataSetInMemory(benchmark::State& state) {
+  MemoryFileSystem files;
+  const DataSet data = FullDataSet();
+  for (auto _ : state) WriteDataSetFiles(files, 1, data);
+}
+BENCHMARK(BM_SaveDataSetInMemory);
+
+// The largest piece of that: the bytes of the quotes file.
 void BM_QuotesFileContent(benchmark::State& state) {
   const DataSet data = FullDataSet();
   for (auto _ : state) benchmark::DoNotOptimize(QuotesFileContent(data.QuoteGrid));

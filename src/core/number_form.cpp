@@ -148,13 +148,12 @@ std::string PictureNumber(float v, int intPositions, int decimals) {
 }
 
 std::optional<float> ParseNumber(std::string_view text) {
-  std::string normal;
   size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   size_t mantissaDigits = 0;
   bool point = false;
   for (; i < text.size(); ++i) {
-    char c = text[i];
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       ++mantissaDigits;
     } else if (c == '.' && !point) {
@@ -162,32 +161,40 @@ std::optional<float> ParseNumber(std::string_view text) {
     } else {
       break;
     }
-    normal += c;
   }
   if (mantissaDigits == 0) return std::nullopt;
+  size_t exponentAt = std::string_view::npos;
+  bool negativeExponent = false;
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    normal += 'e';
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) normal += text[i++];
+    exponentAt = i++;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     size_t exponentDigits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++exponentDigits) normal += text[i];
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++exponentDigits;
     if (exponentDigits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
-  const char* first = normal.data();
-  if (*first == '+') ++first;
+  // The C++ reader takes neither a "+" before the number nor a "D" before its exponent.
+  std::string_view number = text;
+  if (number.starts_with('+')) number.remove_prefix(1);
+  std::string respelled;
+  if (exponentAt != std::string_view::npos && (text[exponentAt] == 'D' || text[exponentAt] == 'd')) {
+    respelled = number;
+    respelled[exponentAt - (text.size() - number.size())] = 'e';
+    number = respelled;
+  }
+  const char* first = number.data();
+  const char* last = first + number.size();
   float value = 0;
-  auto [end, error] = std::from_chars(first, normal.data() + normal.size(), value);
+  auto [end, error] = std::from_chars(first, last, value);
   if (error == std::errc::result_out_of_range) {
     // Too small for a float reads as zero; too large is refused.
     double wide = 0;
-    auto [wideEnd, wideError] = std::from_chars(first, normal.data() + normal.size(), wide);
+    auto [wideEnd, wideError] = std::from_chars(first, last, wide);
     (void)wideEnd;
-    const bool negativeExponent = normal.find("e-") != std::string::npos;
     if (wideError == std::errc() ? std::fabs(wide) < 1.0 : negativeExponent) return 0.0f;
     return std::nullopt;
   }
-  if (error != std::errc() || end != normal.data() + normal.size()) return std::nullopt;
+  if (error != std::errc() || end != last) return std::nullopt;
   return value;
 }
 
