@@ -1,6 +1,7 @@
 // A data set's three files saved and loaded in a scratch folder, the save once as the user
 // gets it and once with its flushes to the disk left out, to show what the program itself
-// costs beside what the disk does.
+// costs beside what the disk does. The folder is made under TMPDIR (else /tmp), so its disk
+// is the one TMPDIR names; a save in memory shows the program's part with no disk at all.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -21,10 +21,10 @@ struct SevenDigits {
 };
 
 // True when `magnitude` lies exactly halfway between `digits` x 10^(firstPower - 6) and the
-// next seven-digit number up, that is magnitude x 10^(7 - firstPower) = 10 digits + 5. The odd
-// part of a float has at most 24 bits, so such a half has at most 11 decimals and no power of
-// ten beyond 10^7 in it: only 0 <= 7 - firstPower <= 11 needs a look, and there the product with
-// 10^(7 - firstPower) (an odd part below 2^26) is exact in double precision.
+// next seven-digit number up: magnitude x 10^(7 - firstPower) = 10 digits + 5, an odd number of
+// eight digits. A float is an odd whole number of at most 24 bits times a power of two, so it
+// can only be such a half for 0 <= 7 - firstPower <= 11; there the product is exact in double
+// precision (24 bits times 5^11, which is below 2^26).
 bool IsHalfAbove(float magnitude, uint32_t digits, int firstPower) {
   const int decimals = 7 - firstPower;
   if (decimals < 0 || decimals > 11) return false;
@@ -32,7 +32,8 @@ bool IsHalfAbove(float magnitude, uint32_t digits, int firstPower) {
 }
 
 SevenDigits RoundToSevenDigits(float magnitude) {
-  // "d.dddddde+XX", rounded from the exact value, an exact half to the even neighbour.
+  // "d.dddddde+XX", correctly rounded from the exact value; which way an exact half goes is the
+  // library's choice, so halves are settled below.
   char text[32];
   const std::to_chars_result printed =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 6);
