@@ -43,6 +43,20 @@ void BM_EvaluateAllSlotWeeks(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateAllSlotWeeks);
 
+// The same evaluations, every week of a slot at once, as the stock summaries take them.
+void BM_EvaluateAllSlotWeeksBySlot(benchmark::State& state) {
+  DataSet data;
+  FillFullDataSet(data);
+  for (auto _ : state) {
+    for (int slot = 1; slot <= MaxSlots; ++slot) {
+      benchmark::DoNotOptimize(EvaluateSignalsOfAllWeeks(data.QuoteGrid, data.StockTable[slot], slot, false));
+    }
+  }
+  state.counters["evaluations/s"] =
+      benchmark::Counter(static_cast<double>(MaxSlots * MaxWeeks), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_EvaluateAllSlotWeeksBySlot);
+
 void BM_WeeklySummaryBothPages(benchmark::State& state) {
   testing::ScriptedApp s;
   s.UseColorMode("COLOR");

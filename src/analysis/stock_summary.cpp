@@ -45,9 +45,9 @@ std::optional<int> ChooseSlot(App& app, bool toPrinter) {
   }
 }
 
-SignalResult Evaluate(const App& app, int slot, int week) {
-  return EvaluateSignals(app.data.QuoteGrid, app.data.StockTable[slot], slot, static_cast<float>(week),
-                         app.config.Monochrome());
+// Every week of the slot as if it were the current one; the rows take the weeks they show.
+SlotSignals EvaluateAllWeeks(const App& app, int slot) {
+  return EvaluateSignalsOfAllWeeks(app.data.QuoteGrid, app.data.StockTable[slot], slot, app.config.Monochrome());
 }
 
 void ShowSummary(App& app, int slot) {
@@ -57,8 +57,9 @@ void ShowSummary(App& app, int slot) {
   screen.WriteLine(std::string(80, '_'));
   screen.WriteLine(ScreenHeader);
   const int last = LastWeekWithClose(app.data.QuoteGrid, slot);
+  const SlotSignals signals = EvaluateAllWeeks(app, slot);
   for (int week = std::max(1, last - (ScreenWeeks - 1)); week <= last; ++week) {
-    const SignalResult result = Evaluate(app, slot, week);
+    const SignalResult& result = signals[static_cast<size_t>(week)];
     UsePen(app, Steady(result.rowColor, 0));
     screen.Write(app.data.WeekDates[week]);
     screen.TabTo(8);
@@ -77,10 +78,11 @@ void PrintSummary(App& app, int slot) {
   PrintJob job;
   StartPaperReport(job, "Individual summary of " + app.data.StockTable[slot], PaperHeader, 77, true);
   const int last = LastWeekWithClose(app.data.QuoteGrid, slot);
+  const SlotSignals signals = EvaluateAllWeeks(app, slot);
   for (int week = std::max(1, last - (PaperWeeks - 1)); week <= last; ++week) {
     const float close = app.data.QuoteGrid[slot][week];
     if (!(close > 0)) continue;
-    const SignalResult result = Evaluate(app, slot, week);
+    const SignalResult& result = signals[static_cast<size_t>(week)];
     job.TabTo(5);
     job.Write(app.data.WeekDates[week]);
     job.TabTo(10);

@@ -17,6 +17,14 @@ std::string DataFileName(int n, char kind) {
   return "DATA" + std::to_string(n) + kind + ".VHQ";
 }
 
+// Where the first byte of `text` that is one of `stops` stands, or npos. The library's
+// find_first_of looks each byte up in `stops` through a call; these few stops are tested inline.
+template <char... Stops>
+size_t FindFirstOf(std::string_view text) {
+  const auto at = std::find_if(text.begin(), text.end(), [](char c) { return ((c == Stops) || ...); });
+  return at == text.end() ? std::string_view::npos : static_cast<size_t>(at - text.begin());
+}
+
 // The text before a line end: the LF is not part of it, nor one CR just before it.
 std::string_view BeforeLineEnd(std::string_view text) {
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
@@ -55,7 +63,10 @@ std::string QuotesFileContent(const QuoteTable& quotes) {
   std::string content;
   content.reserve(MaxWeeks * MaxSlots * 12);
   for (int w = 1; w <= MaxWeeks; ++w) {
-    for (int s = 1; s <= MaxSlots; ++s) content += NumberLine(quotes[s][w]);
+    for (int s = 1; s <= MaxSlots; ++s) {
+      AppendPlainNumber(content, quotes[s][w]);
+      content += LineEnd;
+    }
   }
   return content;
 }
@@ -81,7 +92,7 @@ bool DataFileReader::SkipLineEnd() {
 
 std::string DataFileReader::ReadTextEntry() {
   SkipBlanks();
-  const size_t end = rest_.find_first_of(",\n");
+  const size_t end = FindFirstOf<',', '\n'>(rest_);
   const std::string_view entry = rest_.substr(0, end);
   const bool atComma = end != std::string_view::npos && rest_[end] == ',';
   rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
@@ -90,7 +101,7 @@ std::string DataFileReader::ReadTextEntry() {
 
 std::optional<float> DataFileReader::ReadNumberEntry() {
   SkipBlanks();
-  const size_t end = rest_.find_first_of(" ,\n");
+  const size_t end = FindFirstOf<' ', ',', '\n'>(rest_);
   std::string_view text = rest_.substr(0, end);
   if (end == std::string_view::npos || rest_[end] == '\n') text = BeforeLineEnd(text);
   rest_.remove_prefix(text.size());

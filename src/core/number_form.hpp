@@ -10,6 +10,9 @@ namespace vhq {
 std::string SevenDigitForm(float v);
 // Sign position ("-" or a blank), the 7-digit form, one blank: " 12.125 ", "-3.5 ".
 std::string PlainNumber(float v);
+// The same two forms at the end of `out`, for texts made of many numbers.
+void AppendSevenDigitForm(std::string& out, float v);
+void AppendPlainNumber(std::string& out, float v);
 // A PRINT USING picture of `intPositions` places before the point (a minus sign takes one) and
 // `decimals` after it, right-aligned, rounded half away from zero from the exact value. A value
 // too wide is written in full after a "%". "###" is (3, 0); "#####.###" is (5, 3).

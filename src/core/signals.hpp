@@ -2,6 +2,7 @@
 // The analysis rule: moving averages, trend flags and the verdict for one stock in one week.
 // A pure function of the quote table, computed in single precision exactly as the reports
 // have always shown it, so that printed histories stay comparable from year to year.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,11 @@ inline constexpr std::string_view NewLowsName = "+New Lows";
 // `monochrome` is the "NO COLOR" setting, under which every row is bright white.
 SignalResult EvaluateSignals(const QuoteTable& quotes, std::string_view slotName, int slot, float week,
                              bool monochrome);
+
+// EvaluateSignals of `slot` for every whole week at once, entry w for week w (0 to 60), with the
+// same bits; cheaper than 60 single evaluations, since each week's window a week earlier is
+// last week's window.
+using SlotSignals = std::array<SignalResult, MaxWeeks + 1>;
+SlotSignals EvaluateSignalsOfAllWeeks(const QuoteTable& quotes, std::string_view slotName, int slot, bool monochrome);
 
 }  // namespace vhq

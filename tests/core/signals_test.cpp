@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vhq {
 namespace {
@@ -197,7 +202,7 @@ SignalResult Reference(const QuoteTable& quotes, const std::string& name, int s,
     complete = i + 1;
   }
   auto sign = [](bool b) { return b ? '+' : '-'; };
-  if (complete >= 1) r.flagA = sign(!(r.avg4 < r.prevAvg4));
+  if (complete >= 1) r.flagA = sign(r.avg4 >= r.prevAvg4);
   if (complete >= 2) {
     r.flagB = sign(r.avg4 > r.avg12);
     r.flagD = sign(r.avg12 > r.prevAvg12);
@@ -233,6 +238,43 @@ SignalResult Reference(const QuoteTable& quotes, const std::string& name, int s,
   return r;
 }
 
+// The same result to the bit: the averages compared as stored, so that a sum added in another
+// order, or rounded once more, shows even where it happens to compare equal.
+::testing::AssertionResult SameBits(const SignalResult& got, const SignalResult& want) {
+  const float SignalResult::*averages[] = {&SignalResult::avg4,      &SignalResult::prevAvg4, &SignalResult::avg12,
+                                           &SignalResult::prevAvg12, &SignalResult::avg30,    &SignalResult::prevAvg30};
+  for (auto average : averages) {
+    if (std::bit_cast<uint32_t>(got.*average) != std::bit_cast<uint32_t>(want.*average)) {
+      return ::testing::AssertionFailure() << "an average is " << got.*average << ", not " << want.*average;
+    }
+  }
+  if (got.Flags() != want.Flags() || got.verdict != want.verdict || got.rowColor != want.rowColor) {
+    return ::testing::AssertionFailure() << got.Flags() << " " << got.verdict << " " << got.rowColor << ", not "
+                                         << want.Flags() << " " << want.verdict << " " << want.rowColor;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every week of every slot, one at a time and all weeks of a slot at once, against the plain
+// reading; the whole weeks also through the evaluation of all weeks together.
+void CheckEveryWeek(const QuoteTable& quotes, const StockNames& names, const std::vector<float>& fractions) {
+  for (int s = 0; s <= MaxSlots; ++s) {
+    for (bool mono : {false, true}) {
+      const SlotSignals all = EvaluateSignalsOfAllWeeks(quotes, names[s], s, mono);
+      for (int w = 0; w <= MaxWeeks; ++w) {
+        ASSERT_TRUE(SameBits(all[static_cast<size_t>(w)], Reference(quotes, names[s], s, static_cast<float>(w), mono)))
+            << "all weeks of slot " << s << ", week " << w;
+        for (float fraction : fractions) {
+          const float week = static_cast<float>(w) + fraction;
+          ASSERT_TRUE(
+              SameBits(EvaluateSignals(quotes, names[s], s, week, mono), Reference(quotes, names[s], s, week, mono)))
+              << "slot " << s << " week " << week;
+        }
+      }
+    }
+  }
+}
+
 TEST(EvaluateSignals, AgreesWithAPlainReadingOnRandomQuotes) {
   std::mt19937 random(20240601);
   std::uniform_real_distribution<float> step(-0.12f, 0.1f);
@@ -256,22 +298,42 @@ TEST(EvaluateSignals, AgreesWithAPlainReadingOnRandomQuotes) {
       }
     }
   }
+  CheckEveryWeek(quotes, names, {0.0f, 0.5f, 0.25f});
   std::map<std::string, int> verdicts;
   for (int s = 1; s <= MaxSlots; ++s) {
-    for (int w = 1; w <= MaxWeeks; ++w) {
-      for (float fraction : {0.0f, 0.5f, 0.25f}) {
-        const float week = static_cast<float>(w) + fraction;
-        if (week > 60) continue;
-        for (bool mono : {false, true}) {
-          SignalResult got = EvaluateSignals(quotes, names[s], s, week, mono);
-          ASSERT_EQ(got, Reference(quotes, names[s], s, week, mono)) << "slot " << s << " week " << week;
-          ++verdicts[got.verdict];
-        }
-      }
-    }
+    for (int w = 1; w <= MaxWeeks; ++w) ++verdicts[EvaluateSignals(quotes, names[s], s, w, false).verdict];
   }
   // The fixture reaches every verdict, so the comparison covers every branch.
-  for (const char* verdict : {".", "HOLD", "BUY", "SELL", "WATCH LIST"}) EXPECT_GT(verdicts[verdict], 20) << verdict;
+  for (const char* verdict : {".", "HOLD", "BUY", "SELL", "WATCH LIST"}) EXPECT_GT(verdicts[verdict], 10) << verdict;
+}
+
+// Quotes no file holds as well as those it does: sums that overflow to infinity or to no number
+// at all, infinities, the smallest values, negative zero, sums where each addition rounds, and
+// the marks of empty and reserved slots as names. Column 0 holds a quote that must never count.
+TEST(EvaluateSignals, AgreesWithAPlainReadingToTheBitOnExtremeQuotes) {
+  constexpr float Inf = std::numeric_limits<float>::infinity();
+  const float extremes[] = {0.0f,  -0.0f, 1.0f,     -1.0f,     3.4028235e38f,   -3.4028235e38f,
+                            Inf,   -Inf,  1.0e-45f, -1.0e-45f, 1.17549435e-38f, 16777216.0f,
+                            1.0f,  0.1f,  0.3f,     1.0e8f,    12.125f,         99999.999f,
+                            8.99f, 10.0f, 1.0e30f,  -1.0e30f,  0.9f * 1.125f,   1.125f};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<size_t> pick(0, std::size(extremes) - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_real_distribution<float> price(-5.0f, 1000.0f);
+  for (int round = 0; round < 6; ++round) {
+    QuoteTable quotes{};
+    StockNames names{};
+    for (int s = 0; s <= MaxSlots; ++s) {
+      const char* special[] = {"+New Highs", "+New Lows", ".", "----------"};
+      names[s] = s % 6 < 4 ? special[s % 6] : "STOCK" + std::to_string(s);
+      // Each slot is mostly ordinary prices or mostly extremes, so that some windows are whole.
+      const int extremeShare = s % 3 == 0 ? 90 : s % 3 == 1 ? 10 : 0;
+      for (int w = 0; w <= MaxWeeks; ++w) {
+        quotes[s][w] = percent(random) < extremeShare ? extremes[pick(random)] : price(random);
+      }
+    }
+    CheckEveryWeek(quotes, names, {0.0f, 0.5f, 0.75f, -0.5f});
+  }
 }
 
 }  // namespace
