@@ -11,6 +11,10 @@ mkdir -p "$HOME"
 printf 'echo start-file-read\nPS1="visit$ "\n' | tee "$HOME/.bashrc" "$HOME/.shrc" >"$HOME/.zshrc"
 export ENV="$HOME/.shrc"
 export COMSPEC="$shell"
+# The visit's start-up files go into a folder of this test alone, so that another test's visit
+# running beside it cannot be taken for files this one left behind.
+export TMPDIR="$WORK/tmp"
+mkdir -p "$TMPDIR"
 
 StartProgram
 PassTitleScreen
@@ -33,7 +37,7 @@ Tmux send-keys -t e2e + Enter
 WaitFor '^visit\$'
 Tmux send-keys -t e2e exit Enter
 WaitFor '^Enter function number:'
-[[ -z "$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'quotary-visit-*' -user "$(id -u)" -newer "$WORK/run.sh" 2>/dev/null)" ]] ||
+[[ -z "$(find "$TMPDIR" -maxdepth 1 -name 'quotary-visit-*')" ]] ||
   Fail "the visit's start-up files stayed behind"
 QuitAndExpectRestored
 echo "passed"
