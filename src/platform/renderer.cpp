@@ -172,12 +172,16 @@ FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
                     SgrParams(ExpandCapability(caps_.setab, color)).has_value();
     }
   }
-  if (reset && bold && blink && reverse && colorsPlain) {
+  const auto plainOrAbsent = [](const std::optional<std::string>& params, const std::string& capability) {
+    return params.has_value() || capability.empty();
+  };
+  if (reset && plainOrAbsent(bold, caps_.bold) && plainOrAbsent(blink, caps_.blink) &&
+      plainOrAbsent(reverse, caps_.rev) && colorsPlain) {
     params_.combined = true;
     params_.reset = reset->empty() ? "0" : *reset;
-    params_.bold = *bold;
-    params_.blink = *blink;
-    params_.reverse = *reverse;
+    params_.bold = bold.value_or("");
+    params_.blink = blink.value_or("");
+    params_.reverse = reverse.value_or("");
     params_.sgr0Prefix = prefix;
   }
   if (!caps_.rep.empty()) {
@@ -198,7 +202,9 @@ void FrameWriter::SetSize(int lines, int columns) {
 
 FrameWriter::Pen FrameWriter::PenFor(const Cell& cell) const {
   const CellStyle style = StyleForColors(cell.fg, cell.bg, caps_.colors);
-  return Pen{style.fg, style.bg, style.bold, style.blink, style.reverse};
+  // What the terminal cannot show is not asked for (xterm-color has no blink).
+  return Pen{style.fg, style.bg, style.bold && !caps_.bold.empty(), style.blink && !caps_.blink.empty(),
+             style.reverse && !caps_.rev.empty()};
 }
 
 bool FrameWriter::IsBlank(const Cell& cell) const { return (cell.fg & 16) == 0 && Glyph(cell) == " "; }
