@@ -150,16 +150,11 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
 FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
   for (int byte = 0; byte < 256; ++byte) AppendUtf8(glyphs_[byte], DisplayGlyph(static_cast<std::uint8_t>(byte)));
   // One CSI m sequence can carry the reset, the attributes and both colours when the
-  // description's own forms are of that kind; sgr0 may also choose a character set, which is
-  // sent once with the first full frame.
+  // description's own forms are of that kind; sgr0 may also choose a character set, which it
+  // does in full at the start of each full frame.
   std::string sgr0 = caps_.sgr0;
-  std::string prefix;
   for (std::string_view extra : {"\033(B", "\017"}) {
-    size_t at = sgr0.find(extra);
-    if (at != std::string::npos) {
-      prefix += extra;
-      sgr0.erase(at, extra.size());
-    }
+    if (const size_t at = sgr0.find(extra); at != std::string::npos) sgr0.erase(at, extra.size());
   }
   const auto reset = SgrParams(sgr0);
   const auto bold = SgrParams(caps_.bold);
@@ -182,7 +177,6 @@ FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
     params_.bold = bold.value_or("");
     params_.blink = blink.value_or("");
     params_.reverse = reverse.value_or("");
-    params_.sgr0Prefix = prefix;
   }
   if (!caps_.rep.empty()) {
     // The usual form writes the character, then asks for it again n - 1 times; that repeat
@@ -391,7 +385,7 @@ bool FrameWriter::ErasesIn(const Pen& pen) const {
 std::string FrameWriter::FullFrameStart() {
   // Everything goes: the black screen of the PC, the cursor at the top left.
   Pen black = PenFor(Cell{' ', 7, 0});
-  std::string out = params_.sgr0Prefix + caps_.sgr0;
+  std::string out = caps_.sgr0;
   out += PenChange(Pen{-2, -2, false, false, false}, black);
   out += caps_.clear;
   pen_ = black;
@@ -442,13 +436,25 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
     if (at == pens.end()) at = pens.insert(pens.end(), pen);
     penOf[col] = static_cast<int>(at - pens.begin());
   }
-  const int P = static_cast<int>(pens.size());
-  // A blank shows the same in any pen of its background that neither blinks nor reverses.
-  const auto showsBlank = [&](int pen, int col) {
-    const Pen& p = pens[pen];
-    const Pen& want = pens[penOf[col]];
-    return !p.blink && p.bg == want.bg && p.reverse == want.reverse;
+  // A blank shows the same in any pen of its background that neither blinks nor reverses, so
+  // changing only the background of the pen in use draws it too.
+  const auto blankVariant = [](const Pen& pen, const Pen& want) {
+    return Pen{pen.fg, want.bg, pen.bold, false, want.reverse};
   };
+  const size_t ownPens = pens.size();
+  for (int col = 0; col < W; ++col) {
+    if (!blank(col)) continue;
+    for (size_t pen = 0; pen < ownPens; ++pen) {
+      const Pen variant = blankVariant(pens[pen], pens[penOf[col]]);
+      if (std::find(pens.begin(), pens.end(), variant) == pens.end()) pens.push_back(variant);
+    }
+  }
+  const int P = static_cast<int>(pens.size());
+  const auto variantOf = [&](int pen, int col) {
+    const Pen variant = blankVariant(pens[pen], pens[penOf[col]]);
+    return static_cast<int>(std::find(pens.begin(), pens.end(), variant) - pens.begin());
+  };
+  const auto showsBlank = [&](int pen, int col) { return pens[pen] == blankVariant(pens[pen], pens[penOf[col]]); };
   // The blank tail that erasing could draw: from `tail` on, every cell blank in one pen.
   int tail = W;
   while (tail > 0 && blank(tail - 1) && pens[penOf[tail - 1]].bg == pens[penOf[W - 1]].bg &&
@@ -506,8 +512,13 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
       const int want = penOf[col];
       const long glyph = static_cast<long>(Glyph(wanted[col]).size());
       if (blank(col) && showsBlank(pen, col)) {
-        relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, 1);
+        relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
       } else {
+        const int variant = blank(col) ? variantOf(pen, col) : P;
+        if (variant < P) {
+          relax(col + 1, variant, s.cost + static_cast<long>(PenChange(pens[pen], pens[variant]).size()) + glyph, col,
+                pen, Step::Blank, variant);
+        }
         relax(col + 1, want, s.cost + static_cast<long>(PenChange(pens[pen], pens[want]).size()) + glyph, col, pen,
               Step::Write, 1);
       }
@@ -532,7 +543,10 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
         }
       }
       if (erasePen >= 0 && col >= tail) {
-        const int use = showsBlank(pen, W - 1) ? pen : erasePen;
+        int use = showsBlank(pen, W - 1) ? pen : erasePen;
+        if (const int variant = variantOf(pen, W - 1); use == erasePen && variant < P) {
+          if (PenChange(pens[pen], pens[variant]).size() < PenChange(pens[pen], pens[erasePen]).size()) use = variant;
+        }
         const long cost = static_cast<long>(PenChange(pens[pen], pens[use]).size() + caps_.el.size());
         if (s.cost + cost < done.cost) {
           done = State{s.cost + cost, col, pen, Step::Erase, 0};
@@ -571,6 +585,8 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
         cursorCol = taken.col;
         break;
       case Step::Blank:
+        out += PenChange(pen_, pens[taken.count]);
+        pen_ = pens[taken.count];
         out += ' ';
         cursorCol = taken.col + 1;
         break;

@@ -102,7 +102,6 @@ class FrameWriter {
   struct Params {
     bool combined = false;  // every form below is CSI params m, so one sequence holds them all
     std::string reset, bold, blink, reverse;
-    std::string sgr0Prefix;  // what sgr0 sends besides its CSI m (a character set choice)
   } params_;
   std::array<std::string, 256> glyphs_;
   std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown_{};
