@@ -140,5 +140,27 @@ TEST(Renderer, RandomScreensReplayExactlyOnEachTerminalType) {
   }
 }
 
+TEST(Renderer, SendsOnlyWhatChangedAndWrapsFramesWhereTheTerminalSynchronizes) {
+  for (const bool sync : {false, true}) {
+    TerminalCaps caps = TerminalCapsFor("xterm-256color");
+    caps.sync = sync;
+    FrameWriter writer(caps);
+    ScreenModel model;
+    model.SetColor(15, 1);
+    model.Locate(5, 10);
+    model.Write("Enter function number: ");
+    model.SetCursorVisible(true);
+    const std::string first = writer.Frame(model);
+    // One clear for the whole first frame, none later.
+    EXPECT_EQ(first.find(caps.clear), first.rfind(caps.clear));
+    EXPECT_EQ(writer.Frame(model), "");
+    // A typed character at the cursor, in the pen in use: that character alone.
+    model.Write("7");
+    const std::string echo = writer.Frame(model);
+    EXPECT_EQ(echo, sync ? "\033[?2026h7\033[?2026l" : "7");
+    EXPECT_EQ(first.starts_with("\033[?2026h") && first.ends_with("\033[?2026l"), sync);
+  }
+}
+
 }  // namespace
 }  // namespace vhq

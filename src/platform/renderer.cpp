@@ -148,7 +148,13 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
 // The frame writer.
 
 FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
-  for (int byte = 0; byte < 256; ++byte) AppendUtf8(glyphs_[byte], DisplayGlyph(static_cast<std::uint8_t>(byte)));
+  for (int byte = 0; byte < 256; ++byte) {
+    AppendUtf8(glyphs_[byte], DisplayGlyph(static_cast<std::uint8_t>(byte)));
+    blankGlyph_[byte] = glyphs_[byte] == " ";
+  }
+  for (int fg = 0; fg < 32; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) pensByColor_[fg * 8 + bg] = MakePen(fg, bg);
+  }
   // One CSI m sequence can carry the reset, the attributes and both colours when the
   // description's own forms are of that kind; sgr0 may also choose a character set, which it
   // does in full at the start of each full frame.
@@ -194,14 +200,20 @@ void FrameWriter::SetSize(int lines, int columns) {
   known_ = false;
 }
 
-FrameWriter::Pen FrameWriter::PenFor(const Cell& cell) const {
-  const CellStyle style = StyleForColors(cell.fg, cell.bg, caps_.colors);
+FrameWriter::Pen FrameWriter::MakePen(int fg, int bg) const {
+  const CellStyle style = StyleForColors(fg, bg, caps_.colors);
   // What the terminal cannot show is not asked for (xterm-color has no blink).
   return Pen{style.fg, style.bg, style.bold && !caps_.bold.empty(), style.blink && !caps_.blink.empty(),
              style.reverse && !caps_.rev.empty()};
 }
 
-bool FrameWriter::IsBlank(const Cell& cell) const { return (cell.fg & 16) == 0 && Glyph(cell) == " "; }
+const FrameWriter::Pen& FrameWriter::PenFor(const Cell& cell) const {
+  return pensByColor_[(cell.fg & 31) * 8 + (cell.bg & 7)];
+}
+
+bool FrameWriter::IsBlank(const Cell& cell) const {
+  return (cell.fg & 16) == 0 && ((cell.fg & 15) == (cell.bg & 7) || blankGlyph_[cell.ch]);
+}
 
 Cell FrameWriter::Appearance(const Cell& cell) const {
   // A blank that does not blink shows only its background, whatever its text colour.
@@ -402,6 +414,8 @@ std::string FrameWriter::FullFrameStart() {
     }
   }
   for (Cell& cell : shown_) cell = Cell{' ', 7, 0};
+  // No row of the model counts as drawn: each is compared with the cleared screen.
+  for (Cell& cell : drawn_) cell = Cell{0, 0xFF, 0xFF};
   if (caps_.colors > 0 && !caps_.bce) {
     // The cleared cells carry the terminal's own default colours, not black.
     for (Cell& cell : shown_) cell = Cell{0, 0xFF, 0xFF};
@@ -417,8 +431,14 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
   std::array<bool, W> changed{};
   int first = -1;
   int last = -1;
+  // A row the model left as it was in the last frame is still on the screen.
+  Cell* drawn = &drawn_[static_cast<size_t>(row) * W];
+  bool same = true;
+  for (int col = 0; col < W && same; ++col) same = model.At(row + 1, col + 1) == drawn[col];
+  if (same) return;
   for (int col = 0; col < W; ++col) {
     wanted[col] = model.At(row + 1, col + 1);
+    drawn[col] = wanted[col];
     changed[col] = !(Appearance(wanted[col]) == shown[col]);
     if (changed[col]) {
       if (first < 0) first = col;
@@ -441,20 +461,39 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
   const auto blankVariant = [](const Pen& pen, const Pen& want) {
     return Pen{pen.fg, want.bg, pen.bold, false, want.reverse};
   };
-  const size_t ownPens = pens.size();
+  // The looks of the row's blanks (background and reverse), few as they are.
+  std::vector<Pen> looks;
+  std::array<int, W> lookOf{};
   for (int col = 0; col < W; ++col) {
+    lookOf[col] = -1;
     if (!blank(col)) continue;
+    const Pen& want = pens[penOf[col]];
+    auto found = std::find_if(looks.begin(), looks.end(),
+                              [&](const Pen& look) { return look.bg == want.bg && look.reverse == want.reverse; });
+    if (found == looks.end()) found = looks.insert(looks.end(), want);
+    lookOf[col] = static_cast<int>(found - looks.begin());
+  }
+  // A row of many pens (rare on a real screen) keeps its own pens only, so the search stays small.
+  const size_t ownPens = pens.size();
+  for (size_t look = 0; look < looks.size() && ownPens <= 8; ++look) {
     for (size_t pen = 0; pen < ownPens; ++pen) {
-      const Pen variant = blankVariant(pens[pen], pens[penOf[col]]);
+      const Pen variant = blankVariant(pens[pen], looks[look]);
       if (std::find(pens.begin(), pens.end(), variant) == pens.end()) pens.push_back(variant);
     }
   }
   const int P = static_cast<int>(pens.size());
+  std::vector<int> variantByLook(looks.size() * pens.size());
+  for (size_t look = 0; look < looks.size(); ++look) {
+    for (size_t pen = 0; pen < pens.size(); ++pen) {
+      const Pen variant = blankVariant(pens[pen], looks[look]);
+      variantByLook[look * pens.size() + pen] =
+          static_cast<int>(std::find(pens.begin(), pens.end(), variant) - pens.begin());
+    }
+  }
   const auto variantOf = [&](int pen, int col) {
-    const Pen variant = blankVariant(pens[pen], pens[penOf[col]]);
-    return static_cast<int>(std::find(pens.begin(), pens.end(), variant) - pens.begin());
+    return lookOf[col] < 0 ? P
+                           : variantByLook[static_cast<size_t>(lookOf[col]) * pens.size() + static_cast<size_t>(pen)];
   };
-  const auto showsBlank = [&](int pen, int col) { return pens[pen] == blankVariant(pens[pen], pens[penOf[col]]); };
   // The blank tail that erasing could draw: from `tail` on, every cell blank in one pen.
   int tail = W;
   while (tail > 0 && blank(tail - 1) && pens[penOf[tail - 1]].bg == pens[penOf[W - 1]].bg &&
@@ -497,6 +536,45 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
     while (col < W && !changed[col]) ++col;
     return col;
   };
+  // Everything the search asks again and again, worked out once for the row.
+  std::vector<int> penCost(static_cast<size_t>(P * P));
+  for (int from = 0; from < P; ++from) {
+    for (int to = 0; to < P; ++to) penCost[from * P + to] = static_cast<int>(PenChange(pens[from], pens[to]).size());
+  }
+  const auto change = [&](int from, int to) { return static_cast<long>(penCost[from * P + to]); };
+  std::array<int, W> glyphLength{}, run{}, repeatCost{};
+  std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
+  std::vector<int> variants(static_cast<size_t>(W * P), P);
+  for (int col = 0; col < W; ++col) {
+    glyphLength[col] = static_cast<int>(Glyph(wanted[col]).size());
+    if (repAfterGlyph_ && changed[col]) {
+      int length = 1;
+      while (col + length < W && wanted[col + length] == wanted[col]) ++length;
+      // Never up to the last column of a terminal exactly that wide: where the cursor
+      // stands after it is not certain.
+      if (lastColumnPends && col + length == W) --length;
+      run[col] = length;
+      if (length >= 2) repeatCost[col] = static_cast<int>(RepeatTail(length).size());
+    }
+    if (!changed[col]) {
+      const int target = nextChanged(col);
+      int k = 0;
+      for (int to : {target, tail}) {
+        skipTo[col][k] = -1;
+        if (to > col && to <= target && to < W) {
+          const std::string move = Horizontal(col, to);
+          if (!move.empty()) {
+            skipTo[col][k] = to;
+            skipCost[col][k] = static_cast<int>(move.size());
+          }
+        }
+        ++k;
+      }
+    }
+    if (blank(col)) {
+      for (int pen = 0; pen < P; ++pen) variants[static_cast<size_t>(col * P + pen)] = variantOf(pen, col);
+    }
+  }
   for (int col = 0; col <= W; ++col) {
     for (int pen = 0; pen < P; ++pen) {
       const State& s = at(col, pen);
@@ -510,44 +588,30 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
         continue;
       }
       const int want = penOf[col];
-      const long glyph = static_cast<long>(Glyph(wanted[col]).size());
-      if (blank(col) && showsBlank(pen, col)) {
+      const long glyph = glyphLength[col];
+      const int variant = variants[static_cast<size_t>(col * P + pen)];
+      if (variant == pen) {
         relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
       } else {
-        const int variant = blank(col) ? variantOf(pen, col) : P;
-        if (variant < P) {
-          relax(col + 1, variant, s.cost + static_cast<long>(PenChange(pens[pen], pens[variant]).size()) + glyph, col,
-                pen, Step::Blank, variant);
-        }
-        relax(col + 1, want, s.cost + static_cast<long>(PenChange(pens[pen], pens[want]).size()) + glyph, col, pen,
-              Step::Write, 1);
+        if (variant < P) relax(col + 1, variant, s.cost + change(pen, variant) + glyph, col, pen, Step::Blank, variant);
+        relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
       }
-      if (repAfterGlyph_ && changed[col]) {
-        int run = 1;
-        while (col + run < W && wanted[col + run] == wanted[col]) ++run;
-        // Never up to the last column of a terminal exactly that wide: where the cursor
-        // stands after it is not certain.
-        if (lastColumnPends && col + run == W) --run;
-        if (run >= 2) {
-          const long cost = static_cast<long>(PenChange(pens[pen], pens[want]).size()) + glyph +
-                            static_cast<long>(RepeatTail(run).size());
-          relax(col + run, want, s.cost + cost, col, pen, Step::Repeat, run);
-        }
+      if (run[col] >= 2) {
+        relax(col + run[col], want, s.cost + change(pen, want) + glyph + repeatCost[col], col, pen, Step::Repeat,
+              run[col]);
       }
       if (!changed[col]) {
-        const int target = nextChanged(col);
-        for (int to : {target, tail}) {
-          if (to <= col || to > target || to >= W) continue;
-          const std::string move = Horizontal(col, to);
-          if (!move.empty()) relax(to, pen, s.cost + static_cast<long>(move.size()), col, pen, Step::Skip, to - col);
+        for (int k = 0; k < 2; ++k) {
+          if (skipTo[col][k] >= 0) {
+            relax(skipTo[col][k], pen, s.cost + skipCost[col][k], col, pen, Step::Skip, skipTo[col][k] - col);
+          }
         }
       }
       if (erasePen >= 0 && col >= tail) {
-        int use = showsBlank(pen, W - 1) ? pen : erasePen;
-        if (const int variant = variantOf(pen, W - 1); use == erasePen && variant < P) {
-          if (PenChange(pens[pen], pens[variant]).size() < PenChange(pens[pen], pens[erasePen]).size()) use = variant;
-        }
-        const long cost = static_cast<long>(PenChange(pens[pen], pens[use]).size() + caps_.el.size());
+        const int tailVariant = variants[static_cast<size_t>((W - 1) * P + pen)];
+        int use = tailVariant == pen ? pen : erasePen;
+        if (use == erasePen && tailVariant < P && change(pen, tailVariant) < change(pen, erasePen)) use = tailVariant;
+        const long cost = change(pen, use) + static_cast<long>(caps_.el.size());
         if (s.cost + cost < done.cost) {
           done = State{s.cost + cost, col, pen, Step::Erase, 0};
           donePen = use;

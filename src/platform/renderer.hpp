@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/screen_model.hpp"
@@ -81,7 +82,8 @@ class FrameWriter {
     int col = -1;  // -1: unknown (after the last column)
   };
 
-  Pen PenFor(const Cell& cell) const;
+  Pen MakePen(int fg, int bg) const;
+  const Pen& PenFor(const Cell& cell) const;
   const std::string& Glyph(const Cell& cell) const;
   bool IsBlank(const Cell& cell) const;
   // What the terminal shows of a cell, the same for cells that look alike.
@@ -104,12 +106,15 @@ class FrameWriter {
     std::string reset, bold, blink, reverse;
   } params_;
   std::array<std::string, 256> glyphs_;
-  std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown_{};
+  std::array<bool, 256> blankGlyph_{};
+  std::array<Pen, 32 * 8> pensByColor_{};
+  std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown_{};  // what the terminal shows
+  std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> drawn_{};  // the model's cells shown_ came from
   bool known_ = false;
   Cursor cursor_;
   Pen pen_;
   std::optional<bool> cursorShown_;
-  std::map<std::uint64_t, std::string> penChanges_;
+  std::unordered_map<std::uint64_t, std::string> penChanges_;
   std::map<int, std::string> cupCache_, hpaCache_, vpaCache_, cufCache_, cubCache_, cudCache_, cuuCache_, repCache_;
   bool repAfterGlyph_ = false;  // rep is the character followed by a repeat of it
 };
