@@ -222,24 +222,54 @@ size_t resetLength = 0;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
+void NoteSizeChange(int) { sizeChanged = 1; }
+
+void WriteReset() {
+  size_t written = 0;
+  while (written < resetLength) {
+    ssize_t n = ::write(STDOUT_FILENO, resetSequence + written, resetLength - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+}
+
+// A stop from outside (kill -TSTP; Ctrl-Z itself arrives as a key): the shell gets its
+// terminal back before the program stops, and the program takes it again once continued.
+volatile sig_atomic_t stoppedFromOutside = 0;
+void StopAndComeBack(int) {
+  const int savedErrno = errno;
+  if (terminalTaken) {
+    terminalTaken = 0;
+    WriteReset();
+    if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+    stoppedFromOutside = 1;
+  }
+  // Stopped by the default action, which the system skips where no shell could continue us.
+  struct sigaction standard {};
+  struct sigaction mine {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGTSTP, &standard, &mine);
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &mine, nullptr);
+  errno = savedErrno;
+}
+
 void RestoreAndEnd(int signalNumber) {
   const int savedErrno = errno;
   if (terminalTaken) {
     terminalTaken = 0;
-    size_t written = 0;
-    while (written < resetLength) {
-      ssize_t n = ::write(STDOUT_FILENO, resetSequence + written, resetLength - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
+    WriteReset();
     if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
   }
   errno = savedErrno;
   // The handler was installed with SA_RESETHAND and SA_NODEFER: the default action follows now.
   ::raise(signalNumber);
 }
-
-void NoteSizeChange(int) { sizeChanged = 1; }
 
 void InstallHandlers() {
   for (int signalNumber : kEndingSignals) {
@@ -258,6 +288,14 @@ void InstallHandlers() {
   resize.sa_handler = NoteSizeChange;
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
+  struct sigaction stop {};
+  ::sigaction(SIGTSTP, nullptr, &stop);
+  if (stop.sa_handler == SIG_DFL) {
+    stop.sa_handler = StopAndComeBack;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = 0;
+    ::sigaction(SIGTSTP, &stop, nullptr);
+  }
 }
 
 // What leaving sends, prepared while it is safe to build it.
@@ -497,6 +535,12 @@ std::optional<Key> Terminal::NextKey(int timeoutMs) {
       return decoded->key;
     }
     waitedEnough = false;
+    if (stoppedFromOutside) {
+      stoppedFromOutside = 0;
+      // The reset sent on the way out put the window's title back.
+      titleSaved_ = false;
+      Enter();
+    }
     if (decoder_.SyncReported()) writer_.SetSync(true);
     Render();
     int waitMs = -1;
