@@ -130,7 +130,7 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
       {&TerminalCaps::setaf, "setaf"}, {&TerminalCaps::setab, "setab"}, {&TerminalCaps::civis, "civis"},
       {&TerminalCaps::cnorm, "cnorm"}, {&TerminalCaps::smcup, "smcup"}, {&TerminalCaps::rmcup, "rmcup"},
       {&TerminalCaps::smkx, "smkx"},   {&TerminalCaps::rmkx, "rmkx"},   {&TerminalCaps::tsl, "tsl"},
-      {&TerminalCaps::fsl, "fsl"},
+      {&TerminalCaps::fsl, "fsl"},     {&TerminalCaps::ed, "ed"},
   };
   for (const auto& entry : strings) caps.*entry.field = StringCapability(entry.name);
   if (caps.colors > 0 && (caps.setaf.empty() || caps.setab.empty())) caps.colors = 0;
@@ -690,6 +690,61 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
   if (cursorCol >= caps_.columns) cursor_ = caps_.xenl ? Cursor{row, -1} : Cursor{-1, -1};
 }
 
+void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
+  constexpr int W = ScreenModel::Cols;
+  const Pen black = PenFor(Cell{' ', 7, 0});
+  // From the first changed row down the screen may be cheaper erased in black and drawn on
+  // blank rows, when enough of it turns blank.
+  int first = -1;
+  int turningBlack = 0;
+  if (!caps_.ed.empty() && ErasesIn(black)) {
+    for (int row = 0; row < ScreenModel::Rows; ++row) {
+      for (int col = 0; col < W; ++col) {
+        const Cell& cell = model.At(row + 1, col + 1);
+        const Cell look = Appearance(cell);
+        if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
+        if (first < 0) first = row;
+        if (look == Cell{' ', 7, 0}) ++turningBlack;
+      }
+    }
+  }
+  if (first < 0 || turningBlack < 8) {
+    for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, out);
+    return;
+  }
+  const auto shown = shown_;
+  const auto drawn = drawn_;
+  const Cursor cursor = cursor_;
+  const Pen pen = pen_;
+  std::string erased = Move(cursor_, first, 0) + PenChange(pen_, black) + caps_.ed;
+  cursor_ = Cursor{first, 0};
+  pen_ = black;
+  for (size_t cell = static_cast<size_t>(first * W); cell < shown_.size(); ++cell) {
+    shown_[cell] = Cell{' ', 7, 0};
+    drawn_[cell] = Cell{0, 0xFF, 0xFF};
+  }
+  for (int row = first; row < ScreenModel::Rows; ++row) RenderRow(row, model, erased);
+  const auto erasedShown = shown_;
+  const auto erasedDrawn = drawn_;
+  const Cursor erasedCursor = cursor_;
+  const Pen erasedPen = pen_;
+  shown_ = shown;
+  drawn_ = drawn;
+  cursor_ = cursor;
+  pen_ = pen;
+  std::string plain;
+  for (int row = first; row < ScreenModel::Rows; ++row) RenderRow(row, model, plain);
+  if (plain.size() <= erased.size()) {
+    out += plain;
+    return;
+  }
+  out += erased;
+  shown_ = erasedShown;
+  drawn_ = erasedDrawn;
+  cursor_ = erasedCursor;
+  pen_ = erasedPen;
+}
+
 std::string FrameWriter::Frame(const ScreenModel& model) {
   std::string out;
   const bool visible = model.CursorVisible();
@@ -698,7 +753,7 @@ std::string FrameWriter::Frame(const ScreenModel& model) {
     cursorShown_ = false;
   }
   if (!known_) out += FullFrameStart();
-  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, out);
+  RenderRows(model, out);
   if (visible) {
     const int row = std::min(model.CursorRow(), ScreenModel::Rows) - 1;
     const int col = std::min(model.CursorCol(), ScreenModel::Cols) - 1;

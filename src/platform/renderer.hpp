@@ -27,7 +27,7 @@ struct TerminalCaps {
   int lines = ScreenModel::Rows;
   int columns = ScreenModel::Cols;
   // Capabilities, padding removed; empty where the description has none.
-  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, rep, clear;
+  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, ed, rep, clear;
   std::string sgr0, bold, blink, rev, setaf, setab, civis, cnorm, smcup, rmcup, smkx, rmkx, tsl, fsl;
   // Key capabilities, by terminfo name (kcuu1, kf1, ...).
   std::map<std::string, std::string> keys;
@@ -97,6 +97,7 @@ class FrameWriter {
   std::string RepeatTail(int count);
   bool ErasesIn(const Pen& pen) const;
   void RenderRow(int row, const ScreenModel& model, std::string& out);
+  void RenderRows(const ScreenModel& model, std::string& out);
   std::string FullFrameStart();
 
   TerminalCaps caps_;
