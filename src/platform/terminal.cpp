@@ -214,7 +214,6 @@ TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl
 namespace {
 
 volatile sig_atomic_t terminalTaken = 0;
-volatile sig_atomic_t sizeChanged = 0;
 struct termios shellModes {};
 bool haveShellModes = false;
 char resetSequence[512];
@@ -222,7 +221,8 @@ size_t resetLength = 0;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
-void NoteSizeChange(int) { sizeChanged = 1; }
+// Only interrupts the wait for a key: the size is asked again before each frame.
+void NoteSizeChange(int) {}
 
 void WriteReset() {
   size_t written = 0;
@@ -459,7 +459,6 @@ void Terminal::ShowInstead(TerminalPicture* picture) {
 }
 
 void Terminal::FollowTerminalSize() {
-  sizeChanged = 0;
   const auto [lines, columns] = TerminalSize();
   if (lines == lines_ && columns == columns_) return;
   lines_ = lines;
@@ -551,8 +550,7 @@ std::optional<Key> Terminal::NextKey(int timeoutMs) {
     }
     // The start of a key sequence waits a moment for the rest, then counts as Esc alone.
     const bool incomplete = decoder_.Incomplete();
-    if (incomplete) waitMs = waitMs < 0 ? kEscapeDelayMs : std::max(std::min(waitMs, kEscapeDelayMs), 0);
-    if (incomplete && timeoutMs >= 0) waitMs = kEscapeDelayMs;
+    if (incomplete) waitMs = kEscapeDelayMs;
     struct pollfd input {
       STDIN_FILENO, POLLIN, 0
     };
