@@ -141,6 +141,8 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
     std::string value = StringCapability(name);
     if (!value.empty()) caps.keys[name] = std::move(value);
   }
+  // Everything needed is copied out; the description itself is not kept.
+  ::del_curterm(cur_term);
   return caps;
 }
 
