@@ -718,9 +718,11 @@ void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
   const auto drawn = drawn_;
   const Cursor cursor = cursor_;
   const Pen pen = pen_;
-  std::string erased = Move(cursor_, first, 0) + PenChange(pen_, black) + caps_.ed;
+  // The pen in use erases in black too when only its background is to change, or not even that.
+  const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
+  std::string erased = Move(cursor_, first, 0) + PenChange(pen_, eraser) + caps_.ed;
   cursor_ = Cursor{first, 0};
-  pen_ = black;
+  pen_ = eraser;
   for (size_t cell = static_cast<size_t>(first * W); cell < shown_.size(); ++cell) {
     shown_[cell] = Cell{' ', 7, 0};
     drawn_[cell] = Cell{0, 0xFF, 0xFF};
