@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "platform/terminal.hpp"
@@ -160,6 +161,12 @@ TEST(Renderer, SendsOnlyWhatChangedAndWrapsFramesWhereTheTerminalSynchronizes) {
     EXPECT_EQ(echo, sync ? "\033[?2026h7\033[?2026l" : "7");
     EXPECT_EQ(first.starts_with("\033[?2026h") && first.ends_with("\033[?2026l"), sync);
   }
+}
+
+TEST(Renderer, RefusesTerminalsItCannotDrawOn) {
+  EXPECT_THROW(TerminalCapsFor("no-such-terminal"), std::runtime_error);
+  EXPECT_THROW(TerminalCapsFor(""), std::runtime_error);
+  EXPECT_THROW(TerminalCapsFor("dumb"), std::runtime_error);  // no cursor addressing
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
   }
   // Everything needed is copied out; the description itself is not kept.
   ::del_curterm(cur_term);
+  if (caps.cup.empty()) throw std::runtime_error("The terminal type \"" + term + "\" cannot move the cursor.");
   return caps;
 }
 
@@ -415,7 +416,9 @@ std::string FrameWriter::FullFrameStart() {
       cursor_ = Cursor{row, -1};
     }
   }
-  for (Cell& cell : shown_) cell = Cell{' ', 7, 0};
+  // Without a way to clear, nothing on the screen is known to be blank.
+  const Cell cleared = caps_.clear.empty() ? Cell{0, 0xFF, 0xFF} : Cell{' ', 7, 0};
+  for (Cell& cell : shown_) cell = cleared;
   // No row of the model counts as drawn: each is compared with the cleared screen.
   for (Cell& cell : drawn_) cell = Cell{0, 0xFF, 0xFF};
   if (caps_.colors > 0 && !caps_.bce) {
