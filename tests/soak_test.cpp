@@ -443,11 +443,21 @@ TEST(Soak, RandomWalksInARealTerminal) {
     keys += static_cast<int>(walk.size());
     SendWalk(session, walk);
   }
-  // Out of whatever dialog the walks ended in, back to the main menu, and quit.
+  // Out of whatever dialog the walks ended in, back to the main menu, and quit. Every other
+  // attempt leaves out the first Enter, so that a dialog whose empty answer asks for a key
+  // (the date entry) does not take each Q as that key.
   std::optional<int> status;
   for (int attempt = 0; attempt < 40 && !status; ++attempt) {
-    SendWalk(session, {Key::Of(Key::Kind::Escape), Key::Of(Key::Kind::Enter), Key::Char('q'), Key::Of(Key::Kind::Enter),
-                       Key::Char('9'), Key::Of(Key::Kind::Enter), Key::Char('2'), Key::Of(Key::Kind::Enter)});
+    std::vector<Key> quit = {Key::Of(Key::Kind::Escape),
+                             Key::Of(Key::Kind::Enter),
+                             Key::Char('q'),
+                             Key::Of(Key::Kind::Enter),
+                             Key::Char('9'),
+                             Key::Of(Key::Kind::Enter),
+                             Key::Char('2'),
+                             Key::Of(Key::Kind::Enter)};
+    if (attempt % 2 == 1) quit.erase(quit.begin() + 1);
+    SendWalk(session, quit);
     status = session.WaitForEnd(0.2);
   }
   ASSERT_TRUE(status.has_value()) << "the program did not come back to its quit";

@@ -1,9 +1,7 @@
 // The terminal's decisions that need no terminal: colours, glyphs, keys, the enlarge request and
 // the text left on the normal screen.
-#define NCURSES_NOMACROS
 #include "platform/terminal.hpp"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +10,32 @@
 namespace vhq {
 namespace {
 
-TEST(TerminalColors, PcPaletteMapsToCursesOrder) {
-  const int expected[16] = {COLOR_BLACK,     COLOR_BLUE,        COLOR_GREEN,      COLOR_CYAN,
-                            COLOR_RED,       COLOR_MAGENTA,     COLOR_YELLOW,     COLOR_WHITE,
-                            COLOR_BLACK + 8, COLOR_BLUE + 8,    COLOR_GREEN + 8,  COLOR_CYAN + 8,
-                            COLOR_RED + 8,   COLOR_MAGENTA + 8, COLOR_YELLOW + 8, COLOR_WHITE + 8};
-  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(CursesColor(pc), expected[pc]) << "PC colour " << pc;
+TEST(TerminalColors, PcPaletteMapsToAnsiOrder) {
+  const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(AnsiColor(pc), expected[pc]) << "PC colour " << pc;
+}
+
+TEST(TerminalColors, The256ColourTableStandsInForThePcPalette) {
+  // Black, blue, green, cyan, red, magenta, brown (a brown, not yellow), light grey, dark grey,
+  // light blue, light green, light cyan, light red, light magenta, yellow, white.
+  const int expected[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int pc = 0; pc < 16; ++pc) EXPECT_EQ(Xterm256Color(pc), expected[pc]) << "PC colour " << pc;
+  EXPECT_EQ(Xterm256Rgb(130), 0xAF5F00u);
+  EXPECT_EQ(Xterm256Rgb(248), 0xA8A8A8u);
+  EXPECT_EQ(Xterm256Rgb(231), 0xFFFFFFu);
+  // Exact entries win, ties go to the lower index, and the terminal's own 0-15 never count.
+  EXPECT_EQ(NearestXterm256(0x5F87AF), 67);
+  EXPECT_EQ(NearestXterm256(0x000000), 16);
+  EXPECT_EQ(NearestXterm256(0x040404), 16);
+  EXPECT_EQ(NearestXterm256(0x050505), 232);
+}
+
+TEST(TerminalColors, TheSettingForcesTheTerminalsOwnColours) {
+  EXPECT_EQ(ColorsToUse(256, nullptr), 256);
+  EXPECT_EQ(ColorsToUse(256, "16"), 16);
+  EXPECT_EQ(ColorsToUse(8, "16"), 8);
+  EXPECT_EQ(ColorsToUse(256, ""), 256);
+  EXPECT_EQ(ColorsToUse(256, "256"), 256);
 }
 
 TEST(TerminalColors, StylesPerTerminalKind) {
@@ -27,22 +45,25 @@ TEST(TerminalColors, StylesPerTerminalKind) {
     bool bold, blink, reverse, hidden;
   };
   const Case cases[] = {
-      // 16 colours and more: bright colours directly.
-      {15, 1, 256, COLOR_WHITE + 8, COLOR_BLUE, false, false, false, false},
-      {14, 1, 16, COLOR_YELLOW + 8, COLOR_BLUE, false, false, false, false},
-      {28, 0, 256, COLOR_RED + 8, COLOR_BLACK, false, true, false, false},
-      {4, 6, 256, COLOR_RED, COLOR_YELLOW, false, false, false, false},
+      // 256 colours: the table's stand-ins for the PC palette.
+      {15, 1, 256, 231, 19, false, false, false, false},
+      {28, 0, 256, 203, 16, false, true, false, false},
+      {4, 6, 256, 124, 130, false, false, false, false},
+      // 16 colours: bright colours directly.
+      {14, 1, 16, 11, 4, false, false, false, false},
+      {28, 0, 16, 9, 0, false, true, false, false},
+      {4, 6, 16, 1, 3, false, false, false, false},
       // Eight colours: bright is bold base.
-      {15, 1, 8, COLOR_WHITE, COLOR_BLUE, true, false, false, false},
-      {31, 0, 8, COLOR_WHITE, COLOR_BLACK, true, true, false, false},
-      {3, 0, 8, COLOR_CYAN, COLOR_BLACK, false, false, false, false},
+      {15, 1, 8, 7, 4, true, false, false, false},
+      {31, 0, 8, 7, 0, true, true, false, false},
+      {3, 0, 8, 6, 0, false, false, false, false},
       // No colours: bold for bright, reverse on a coloured background.
       {15, 1, 0, -1, -1, true, false, true, false},
       {7, 0, 0, -1, -1, false, false, false, false},
       {26, 0, 0, -1, -1, true, true, false, false},
       // Text in its own background colour is invisible everywhere.
-      {0, 0, 256, COLOR_BLACK, COLOR_BLACK, false, false, false, true},
-      {17, 1, 8, COLOR_BLUE, COLOR_BLUE, false, true, false, true},
+      {0, 0, 16, 0, 0, false, false, false, true},
+      {17, 1, 8, 4, 4, false, true, false, true},
       {7, 7, 0, -1, -1, false, false, true, true},
   };
   for (const Case& c : cases) {
@@ -99,19 +120,79 @@ TEST(TerminalKeys, TypedCharacters) {
   }
 }
 
-TEST(TerminalKeys, KeyCodes) {
-  EXPECT_EQ(KeyFromCode(KEY_ENTER), Key::Of(Key::Kind::Enter));
-  EXPECT_EQ(KeyFromCode(KEY_BACKSPACE), Key::Of(Key::Kind::Backspace));
-  EXPECT_EQ(KeyFromCode(KEY_F(1)), Key::Of(Key::Kind::Function, 1));
-  EXPECT_EQ(KeyFromCode(KEY_F(12)), Key::Of(Key::Kind::Function, 12));
-  EXPECT_EQ(KeyFromCode(KEY_F(13)), Key::Of(Key::Kind::Other));
-  EXPECT_EQ(KeyFromCode(KEY_UP), Key::Of(Key::Kind::Arrow, ArrowUp));
-  EXPECT_EQ(KeyFromCode(KEY_DOWN), Key::Of(Key::Kind::Arrow, ArrowDown));
-  EXPECT_EQ(KeyFromCode(KEY_LEFT), Key::Of(Key::Kind::Arrow, ArrowLeft));
-  EXPECT_EQ(KeyFromCode(KEY_RIGHT), Key::Of(Key::Kind::Arrow, ArrowRight));
-  EXPECT_EQ(KeyFromCode(KEY_HOME), Key::Of(Key::Kind::Other));
-  EXPECT_EQ(KeyFromCode(KEY_DC), Key::Of(Key::Kind::Other));
-  EXPECT_EQ(KeyFromCode(KEY_RESIZE), std::nullopt);
+TEST(TerminalKeys, SequencesOfTheDescriptionAndTheCommonForms) {
+  // vt100 style cursor keys from the description, and the usual forms whatever it says.
+  KeyDecoder decoder({{"kcuu1", "\033OA"}, {"kf1", "\033OP"}, {"kf5", "\033Ot"}, {"kbs", "\b"}});
+  struct Case {
+    const char* bytes;
+    Key want;
+  };
+  const Case cases[] = {
+      {"\033OA", Key::Of(Key::Kind::Arrow, ArrowUp)},
+      {"\033[A", Key::Of(Key::Kind::Arrow, ArrowUp)},
+      {"\033[B", Key::Of(Key::Kind::Arrow, ArrowDown)},
+      {"\033OD", Key::Of(Key::Kind::Arrow, ArrowLeft)},
+      {"\033[C", Key::Of(Key::Kind::Arrow, ArrowRight)},
+      {"\033OP", Key::Of(Key::Kind::Function, 1)},
+      {"\033[11~", Key::Of(Key::Kind::Function, 1)},
+      {"\033Ot", Key::Of(Key::Kind::Function, 5)},
+      {"\033[24~", Key::Of(Key::Kind::Function, 12)},
+      {"\033[[A", Key::Of(Key::Kind::Function, 1)},
+      {"\033OM", Key::Of(Key::Kind::Enter)},
+      {"\033[H", Key::Of(Key::Kind::Other)},
+      {"\033[3~", Key::Of(Key::Kind::Other)},
+      {"\033[1;5A", Key::Of(Key::Kind::Other)},
+      {"\b", Key::Of(Key::Kind::Backspace)},
+      {"\xC3\xA9", Key::Char(0x82)},
+      {"\xE2\x96\x91", Key::Char(176)},
+      {"\xFF", Key::Of(Key::Kind::Other)},
+  };
+  for (const Case& c : cases) {
+    decoder.Add(c.bytes);
+    const std::optional<DecodedKey> got = decoder.Take();
+    ASSERT_TRUE(got.has_value()) << c.bytes + 1;
+    EXPECT_EQ(got->key, c.want) << c.bytes + 1;
+    EXPECT_TRUE(decoder.Empty()) << c.bytes + 1;
+  }
+}
+
+TEST(TerminalKeys, EscapeAloneOnlyAfterTheDelayAndAnswersAreNoKeys) {
+  KeyDecoder decoder;
+  // A sequence split across reads waits for its end.
+  for (const char* start : {"\033", "\033[", "\033[1", "\033O", "\xC3"}) {
+    decoder.Add(start);
+    EXPECT_FALSE(decoder.Take().has_value()) << start + 1;
+    EXPECT_TRUE(decoder.Incomplete()) << start + 1;
+    const std::optional<DecodedKey> late = decoder.Take(true);
+    ASSERT_TRUE(late.has_value());
+    if (start[0] == '\033') {
+      EXPECT_EQ(late->key, Key::Of(Key::Kind::Escape)) << start + 1;
+    }
+    while (decoder.Take(true)) {
+    }
+  }
+  decoder.Add("\033[");
+  EXPECT_FALSE(decoder.Take().has_value());
+  decoder.Add("D");
+  EXPECT_EQ(decoder.Take()->key, Key::Of(Key::Kind::Arrow, ArrowLeft));
+  // Esc then a letter, or a sequence no key sends: Esc, then typed text.
+  decoder.Add("\033x\033[2J\033Oz");
+  for (Key want : {Key::Of(Key::Kind::Escape), Key::Char('x'), Key::Of(Key::Kind::Escape), Key::Char('['),
+                   Key::Char('2'), Key::Char('J'), Key::Of(Key::Kind::Escape), Key::Char('O'), Key::Char('z')}) {
+    EXPECT_EQ(decoder.Take()->key, want);
+  }
+  // The answer about synchronized output is taken in, not delivered; keys around it are.
+  decoder.Add("a\033[?2026;2$yb");
+  EXPECT_EQ(decoder.Take()->key, Key::Char('a'));
+  EXPECT_EQ(decoder.Take()->key, Key::Char('b'));
+  EXPECT_TRUE(decoder.SyncReported());
+  KeyDecoder unknowing;
+  unknowing.Add("\033[?2026;0$y");
+  EXPECT_FALSE(unknowing.Take().has_value());
+  EXPECT_FALSE(unknowing.SyncReported());
+  // Ctrl-Z asks for the shell.
+  unknowing.Add("\x1A");
+  EXPECT_TRUE(unknowing.Take()->suspend);
 }
 
 TEST(TerminalTitle, FromTheDescriptionOrTheXtermFamily) {
@@ -181,8 +262,9 @@ TEST(TerminalNormalScreen, KeepsColoursWhenAsked) {
   model.Locate(3, 2);
   model.Write("Hi");
   const std::string bar = std::string(80, ' ');
-  EXPECT_EQ(NormalScreenText(model, 256), "\033[H\033[2J\033[0;5;91;40mVarn\033[0m\r\n\033[0;37;44m" + bar +
-                                              "\033[0m\r\n\033[0;37;40m \033[0;97;40mHi\033[0m\r\n");
+  EXPECT_EQ(NormalScreenText(model, 16), "\033[H\033[2J\033[0;5;91;40mVarn\033[0m\r\n\033[0;37;44m" + bar +
+                                             "\033[0m\r\n\033[0;37;40m \033[0;97;40mHi\033[0m\r\n");
+  EXPECT_EQ(NormalScreenText(model, 256).substr(0, 34), "\033[H\033[2J\033[0;5;38;5;203;48;5;16mVarn");
   EXPECT_EQ(NormalScreenText(model, 8), "\033[H\033[2J\033[0;1;5;31;40mVarn\033[0m\r\n\033[0;37;44m" + bar +
                                             "\033[0m\r\n\033[0;37;40m \033[0;1;37;40mHi\033[0m\r\n");
   EXPECT_EQ(NormalScreenText(model), "\033[H\033[2JVarn\r\n\r\n Hi\r\n");

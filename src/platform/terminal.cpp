@@ -1,7 +1,6 @@
-#define NCURSES_NOMACROS
 #include "platform/terminal.hpp"
 
-#include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <stdexcept>
 
 #include "platform/cp437.hpp"
@@ -27,12 +25,20 @@ namespace vhq {
 // ---------------------------------------------------------------------------------------------
 // Colours, glyphs, keys and texts: decided without a terminal.
 
-int CursesColor(int pcColor) {
-  // The PC palette orders blue before red; curses (ANSI) orders red first.
-  static constexpr int kBase[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+int AnsiColor(int pcColor) {
+  // The PC palette orders blue before red; ANSI orders red first.
+  static constexpr int kBase[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   pcColor &= 15;
   return kBase[pcColor & 7] + (pcColor >= 8 ? 8 : 0);
+}
+
+int Xterm256Color(int pcColor) {
+  static const std::array<int, 16> kNearest = [] {
+    std::array<int, 16> nearest{};
+    for (int color = 0; color < 16; ++color) nearest[color] = NearestXterm256(PcPaletteRgb(color));
+    return nearest;
+  }();
+  return kNearest[pcColor & 15];
 }
 
 CellStyle StyleForColors(int fg, int bg, int colors) {
@@ -42,13 +48,18 @@ CellStyle StyleForColors(int fg, int bg, int colors) {
   style.blink = (fg & 16) != 0;
   // Text in its own background colour cannot be seen on the PC either.
   style.hidden = base == bg;
-  if (colors >= 16) {
-    style.fg = CursesColor(base);
-    style.bg = CursesColor(bg);
+  if (colors >= 256) {
+    // The terminal's own sixteen colours differ from terminal to terminal (brown often shows
+    // as yellow); the fixed part of the 256-colour table holds the PC's own.
+    style.fg = Xterm256Color(base);
+    style.bg = Xterm256Color(bg);
+  } else if (colors >= 16) {
+    style.fg = AnsiColor(base);
+    style.bg = AnsiColor(bg);
   } else if (colors >= 8) {
     // Eight-colour terminals show the bright half of the palette as bold base colours.
-    style.fg = CursesColor(base & 7);
-    style.bg = CursesColor(bg);
+    style.fg = AnsiColor(base & 7);
+    style.bg = AnsiColor(bg);
     style.bold = base >= 8;
   } else {
     // Without colours, bright text is bold and anything on a coloured background is reversed,
@@ -88,29 +99,6 @@ Key KeyFromChar(char32_t typed) {
   return Key::Of(Key::Kind::Other);
 }
 
-std::optional<Key> KeyFromCode(int keyCode) {
-  switch (keyCode) {
-    case KEY_RESIZE:
-      return std::nullopt;
-    case KEY_ENTER:
-      return Key::Of(Key::Kind::Enter);
-    case KEY_BACKSPACE:
-      return Key::Of(Key::Kind::Backspace);
-    case KEY_UP:
-      return Key::Of(Key::Kind::Arrow, ArrowUp);
-    case KEY_DOWN:
-      return Key::Of(Key::Kind::Arrow, ArrowDown);
-    case KEY_LEFT:
-      return Key::Of(Key::Kind::Arrow, ArrowLeft);
-    case KEY_RIGHT:
-      return Key::Of(Key::Kind::Arrow, ArrowRight);
-    default:
-      break;
-  }
-  if (keyCode >= KEY_F(1) && keyCode <= KEY_F(12)) return Key::Of(Key::Kind::Function, keyCode - KEY_F0);
-  return Key::Of(Key::Kind::Other);
-}
-
 std::vector<std::string> EnlargeRequest(int width, int height) {
   // The sizes stay whole when the request is broken into lines.
   const std::string words[] = {
@@ -145,8 +133,18 @@ std::string SelectGraphicRendition(const CellStyle& style) {
   if (style.bold) codes += ";1";
   if (style.blink) codes += ";5";
   if (style.reverse) codes += ";7";
-  if (style.fg >= 0) codes += ";" + std::to_string(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
-  if (style.bg >= 0) codes += ";" + std::to_string(40 + style.bg);
+  const auto color = [&](int number, int base, int bright, const char* indexed) {
+    if (number < 0) return;
+    if (number < 8) {
+      codes += ";" + std::to_string(base + number);
+    } else if (number < 16) {
+      codes += ";" + std::to_string(bright + number - 8);
+    } else {
+      codes += indexed + std::to_string(number);
+    }
+  };
+  color(style.fg, 30, 90, ";38;5;");
+  color(style.bg, 40, 100, ";48;5;");
   return "\033[" + codes + "m";
 }
 
@@ -185,108 +183,6 @@ std::string NormalScreenText(const ScreenModel& model, std::optional<int> colors
   return "\033[H\033[2J" + rows;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Putting the terminal back when the program is ended from outside or crashes. Only
-// async-signal-safe calls: a prepared reset string, the saved tty modes, and the default action.
-
-namespace {
-
-volatile sig_atomic_t cursesShown = 0;
-struct termios shellModes {};
-bool haveShellModes = false;
-char resetSequence[512];
-size_t resetLength = 0;
-
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-
-void RestoreAndEnd(int signalNumber) {
-  const int savedErrno = errno;
-  if (cursesShown) {
-    cursesShown = 0;
-    size_t written = 0;
-    while (written < resetLength) {
-      ssize_t n = ::write(STDOUT_FILENO, resetSequence + written, resetLength - written);
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-    if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
-  }
-  errno = savedErrno;
-  // The handler was installed with SA_RESETHAND and SA_NODEFER: the default action follows now.
-  ::raise(signalNumber);
-}
-
-void InstallEndingHandlers() {
-  for (int signalNumber : kEndingSignals) {
-    struct sigaction current {};
-    ::sigaction(signalNumber, nullptr, &current);
-    // A signal that whoever started us chose to ignore (nohup) stays ignored.
-    if (current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RestoreAndEnd;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    ::sigaction(signalNumber, &action, nullptr);
-  }
-}
-
-void AppendCapability(const char* name) {
-  char* value = ::tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
-  const size_t length = std::strlen(value);
-  if (resetLength + length >= sizeof resetSequence) return;
-  std::memcpy(resetSequence + resetLength, value, length);
-  resetLength += length;
-}
-
-void AppendToReset(std::string_view text) {
-  if (resetLength + text.size() >= sizeof resetSequence) return;
-  std::memcpy(resetSequence + resetLength, text.data(), text.size());
-  resetLength += text.size();
-}
-
-// What endwin sends, prepared while it is safe to ask terminfo, and the window's own title.
-void PrepareResetSequence(std::string_view restoreTitle) {
-  resetLength = 0;
-  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) AppendCapability(name);
-  AppendToReset(restoreTitle);
-}
-
-// A terminfo string capability, or nothing.
-const char* Capability(const char* name) {
-  const char* value = ::tigetstr(name);
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-void UseUnicodeLocale() {
-  std::setlocale(LC_ALL, "");
-  // The screen is drawn in Unicode glyphs; a terminal left in a plain C locale still gets them.
-  if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-  // Numbers are read and written with a decimal point whatever the user's language.
-  std::setlocale(LC_NUMERIC, "C");
-}
-
-void WriteAll(const std::string& text) {
-  std::fflush(stdout);
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-}
-
-bool TerminalTooSmall() { return ::getmaxy(stdscr) < ScreenModel::Rows || ::getmaxx(stdscr) < ScreenModel::Cols; }
-
-constexpr wint_t CtrlZ = 0x1A;
-
-// Consecutive polls that found input curses could not turn into anything: a terminal that
-// reports readable without ever delivering is a closed one.
-constexpr int kFruitlessReadsLimit = 100;
-
-}  // namespace
-
 TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl) {
   // Terminals of the xterm family take a title, and keep the one they had on a stack of their own.
   static constexpr std::string_view XtermFamily[] = {"xterm", "rxvt",    "screen", "tmux",    "alacritty", "kitty",
@@ -312,127 +208,246 @@ TitleCodes TitleCodesFor(std::string_view term, const char* tsl, const char* fsl
 }
 
 // ---------------------------------------------------------------------------------------------
+// Putting the terminal back when the program is ended from outside or crashes. Only
+// async-signal-safe calls: a prepared reset string, the saved tty modes, and the default action.
+
+namespace {
+
+volatile sig_atomic_t terminalTaken = 0;
+struct termios shellModes {};
+bool haveShellModes = false;
+char resetSequence[512];
+size_t resetLength = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// Only interrupts the wait for a key: the size is asked again before each frame.
+void NoteSizeChange(int) {}
+
+void WriteReset() {
+  size_t written = 0;
+  while (written < resetLength) {
+    ssize_t n = ::write(STDOUT_FILENO, resetSequence + written, resetLength - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+}
+
+// A stop from outside (kill -TSTP; Ctrl-Z itself arrives as a key): the shell gets its
+// terminal back before the program stops, and the program takes it again once continued.
+volatile sig_atomic_t stoppedFromOutside = 0;
+void StopAndComeBack(int) {
+  const int savedErrno = errno;
+  if (terminalTaken) {
+    terminalTaken = 0;
+    WriteReset();
+    if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
+    stoppedFromOutside = 1;
+  }
+  // Stopped by the default action, which the system skips where no shell could continue us.
+  struct sigaction standard {};
+  struct sigaction mine {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGTSTP, &standard, &mine);
+  sigset_t stopSignal;
+  sigemptyset(&stopSignal);
+  sigaddset(&stopSignal, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);
+  ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &mine, nullptr);
+  errno = savedErrno;
+}
+
+void RestoreAndEnd(int signalNumber) {
+  const int savedErrno = errno;
+  if (terminalTaken) {
+    terminalTaken = 0;
+    WriteReset();
+    if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &shellModes);
+  }
+  errno = savedErrno;
+  // The handler was installed with SA_RESETHAND and SA_NODEFER: the default action follows now.
+  ::raise(signalNumber);
+}
+
+void InstallHandlers() {
+  for (int signalNumber : kEndingSignals) {
+    struct sigaction current {};
+    ::sigaction(signalNumber, nullptr, &current);
+    // A signal that whoever started us chose to ignore (nohup) stays ignored.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RestoreAndEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(signalNumber, &action, nullptr);
+  }
+  // Without SA_RESTART, so that a resize ends the wait for a key and the screen is drawn anew.
+  struct sigaction resize {};
+  resize.sa_handler = NoteSizeChange;
+  sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, nullptr);
+  struct sigaction stop {};
+  ::sigaction(SIGTSTP, nullptr, &stop);
+  if (stop.sa_handler == SIG_DFL) {
+    stop.sa_handler = StopAndComeBack;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = 0;
+    ::sigaction(SIGTSTP, &stop, nullptr);
+  }
+}
+
+// What leaving sends, prepared while it is safe to build it.
+void PrepareResetSequence(std::string_view bytes) {
+  resetLength = std::min(bytes.size(), sizeof resetSequence);
+  std::memcpy(resetSequence, bytes.data(), resetLength);
+}
+
+void UseUnicodeLocale() {
+  std::setlocale(LC_ALL, "");
+  // The screen is drawn in Unicode glyphs; a terminal left in a plain C locale still gets them.
+  if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // Numbers are read and written with a decimal point whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+void WriteAll(const std::string& text) {
+  std::fflush(stdout);
+  size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+}
+
+// Raw mode: Ctrl-C arrives as a key instead of ending the program, so a week typed in but not
+// yet saved cannot be thrown away by accident. It ends a wait for any key like every other key
+// and is ignored in typed answers; the program ends only through its own menus. A line feed
+// only moves down, so that it can serve as a cursor move.
+void UseRawModes() {
+  if (!haveShellModes) return;
+  struct termios raw = shellModes;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | ISTRIP | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL | ONLRET);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+std::pair<int, int> TerminalSize() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    return {size.ws_row, size.ws_col};
+  }
+  return {ScreenModel::Rows, ScreenModel::Cols};
+}
+
+TerminalCaps CapsOfThisTerminal() {
+  const char* type = std::getenv("TERM");
+  TerminalCaps caps = TerminalCapsFor(type ? type : "");
+  caps.colors = ColorsToUse(caps.colors, std::getenv(ColorsVariable));
+  const auto [lines, columns] = TerminalSize();
+  caps.lines = lines;
+  caps.columns = columns;
+  return caps;
+}
+
+const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// A lone Esc clears a typed answer; it should not wait long to tell itself from an arrow key.
+constexpr int kEscapeDelayMs = 25;
+
+// The question whether the terminal takes synchronized output; the answer comes with the keys.
+constexpr std::string_view kAskForSync = "\033[?2026$p";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
 // The terminal.
 
-Terminal::Terminal(const ScreenModel& model) : model_(model) {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("The Varn Holbek Quotary must be started from a terminal.");
-  }
+Terminal::Terminal(const ScreenModel& model)
+    : model_(model),
+      writer_([] {
+        if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+          throw std::runtime_error("The Varn Holbek Quotary must be started from a terminal.");
+        }
+        return CapsOfThisTerminal();
+      }()),
+      decoder_(writer_.Caps().keys) {
   UseUnicodeLocale();
+  const TerminalCaps& caps = writer_.Caps();
+  colors_ = caps.colors;
+  lines_ = caps.lines;
+  columns_ = caps.columns;
   haveShellModes = ::tcgetattr(STDIN_FILENO, &shellModes) == 0;
-  // Installed before curses starts, so that curses leaves these signals to us.
-  InstallEndingHandlers();
-  curses_ = ::newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
-    const char* type = std::getenv("TERM");
-    throw std::runtime_error(std::string("The terminal type \"") + (type ? type : "") + "\" is not known.");
-  }
-  const char* type = std::getenv("TERM");
-  titleCodes_ = TitleCodesFor(type ? type : "", Capability("tsl"), Capability("fsl"));
-  PrepareResetSequence(titleCodes_.restore);
-  active_ = true;
-  cursesShown = 1;
-  SaveTitle();
-  // Raw mode: Ctrl-C arrives as a key instead of ending the program, so a week typed in but not
-  // yet saved cannot be thrown away by accident. It ends a wait for any key like every other key
-  // and is ignored in typed answers; the program ends only through its own menus.
-  ::raw();
-  ::noecho();
-  ::nonl();
-  ::keypad(stdscr, TRUE);
-  ::nodelay(stdscr, TRUE);
-  ::intrflush(stdscr, FALSE);
-  // Every refresh is drawn in full even with keys typed ahead, so a waiting key never leaves a
-  // stale screen behind.
-  ::typeahead(-1);
-  // A lone Esc clears a typed answer; it should not wait long to tell itself from an arrow key.
-  ::set_escdelay(25);
-  if (::has_colors() && ::start_color() == OK && COLORS >= 8) {
-    colors_ = COLORS;
-    // Outside the 80 x 25 area the terminal is black, like the border of the PC screen.
-    cchar_t blank;
-    const wchar_t space[2] = {L' ', L'\0'};
-    ::setcchar(&blank, space, A_NORMAL, PairFor(COLOR_WHITE, COLOR_BLACK), nullptr);
-    ::wbkgrndset(stdscr, &blank);
-  }
-  ::curs_set(0);
+  InstallHandlers();
+  titleCodes_ = TitleCodesFor(caps.term, OrNull(caps.tsl), OrNull(caps.fsl));
+  enterBytes_ = caps.smcup + caps.smkx;
+  leaveBytes_ = caps.sgr0 + caps.rmkx + caps.cnorm;
+  // Without an alternate screen the shell's prompt comes back on the last row.
+  if (caps.rmcup.empty()) leaveBytes_ += ExpandCapability(caps.cup, caps.lines - 1, 0) + "\r\n";
+  leaveBytes_ += caps.rmcup;
+  PrepareResetSequence(leaveBytes_ + titleCodes_.restore);
+  Enter();
+  if (!caps.sync) outgoing_ += kAskForSync;
 }
 
 Terminal::~Terminal() {
-  if (active_) ::endwin();
+  if (active_) Leave();
   RestoreTitle();
+  Send();
+  if (!finished_) ::signal(SIGWINCH, SIG_DFL);
+}
+
+void Terminal::Send() {
+  if (outgoing_.empty()) return;
+  WriteAll(outgoing_);
+  outgoing_.clear();
+}
+
+void Terminal::Enter() {
+  UseRawModes();
+  outgoing_ += enterBytes_;
+  active_ = true;
+  terminalTaken = 1;
+  SaveTitle();
+  writer_.Forget();
+  writer_.ForgetCursor();
+}
+
+void Terminal::Leave() {
+  outgoing_ += leaveBytes_;
   active_ = false;
-  cursesShown = 0;
-  if (curses_ != nullptr) ::delscreen(curses_);
-  curses_ = nullptr;
-}
-
-short Terminal::PairFor(int fg, int bg) {
-  const int key = fg * 256 + bg;
-  auto found = pairs_.find(key);
-  if (found != pairs_.end()) return found->second;
-  // Pair 0 means the terminal's own default colours, which need not be black; it is only the
-  // last resort when the terminal has no more pairs to give.
-  if (nextPair_ >= COLOR_PAIRS || ::init_pair(nextPair_, static_cast<short>(fg), static_cast<short>(bg)) != OK) {
-    return 0;
-  }
-  pairs_[key] = nextPair_;
-  return nextPair_++;
-}
-
-void Terminal::PutCell(int row, int col, const Cell& cell) {
-  const CellStyle style = StyleForColors(cell.fg, cell.bg, colors_);
-  attr_t attrs = A_NORMAL;
-  if (style.bold) attrs |= A_BOLD;
-  if (style.blink) attrs |= A_BLINK;
-  if (style.reverse) attrs |= A_REVERSE;
-  const wchar_t text[2] = {style.hidden ? L' ' : static_cast<wchar_t>(DisplayGlyph(cell.ch)), L'\0'};
-  const short pair = colors_ > 0 ? PairFor(style.fg, style.bg) : 0;
-  cchar_t shown;
-  ::setcchar(&shown, text, attrs, pair, nullptr);
-  // The last cell of an exactly 80 x 25 terminal reports an error for the cursor that cannot
-  // move on; the cell itself is drawn.
-  ::mvwadd_wch(stdscr, row - 1, col - 1, &shown);
-}
-
-void Terminal::RenderModel() {
-  if (!shownValid_) ::werase(stdscr);
-  for (int row = 1; row <= ScreenModel::Rows; ++row) {
-    for (int col = 1; col <= ScreenModel::Cols; ++col) {
-      const Cell& cell = model_.At(row, col);
-      Cell& shown = shown_[row - 1][col - 1];
-      if (shownValid_ && shown == cell) continue;
-      PutCell(row, col, cell);
-      shown = cell;
-    }
-  }
-  shownValid_ = true;
-  if (model_.CursorVisible()) {
-    ::curs_set(1);
-    ::wmove(stdscr, std::min(model_.CursorRow(), ScreenModel::Rows) - 1,
-            std::min(model_.CursorCol(), ScreenModel::Cols) - 1);
-  } else {
-    ::curs_set(0);
-  }
-  ::wrefresh(stdscr);
+  terminalTaken = 0;
+  RestoreTitle();
+  Send();
+  if (haveShellModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &shellModes);
 }
 
 void Terminal::RenderEnlargeRequest(int width, int height) {
-  ::werase(stdscr);
+  if (enlargeShown_ == std::pair(width, height)) return;
+  enlargeShown_ = std::pair(width, height);
+  const TerminalCaps& caps = writer_.Caps();
+  outgoing_ += caps.sgr0 + caps.clear + caps.civis;
   const std::vector<std::string> lines = EnlargeRequest(width, height);
   const int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < height; ++i) {
     const int length = static_cast<int>(lines[i].size());
-    ::mvwaddnstr(stdscr, top + static_cast<int>(i), std::max(0, (width - length) / 2), lines[i].c_str(), length);
+    outgoing_ += ExpandCapability(caps.cup, top + static_cast<int>(i), std::max(0, (width - length) / 2));
+    outgoing_ += lines[i];
   }
-  ::curs_set(0);
-  ::wrefresh(stdscr);
-  shownValid_ = false;
+  writer_.Forget();
+  writer_.ForgetCursor();
 }
 
 void Terminal::RenderPicture() {
   if (pictureDrawn_) return;
-  WriteAll(picture_->DrawBytes());
+  outgoing_ += picture_->DrawBytes();
+  Send();
   pictureDrawn_ = true;
   screenForeign_ = true;
 }
@@ -443,94 +458,99 @@ void Terminal::ShowInstead(TerminalPicture* picture) {
   pictureDrawn_ = false;
 }
 
+void Terminal::FollowTerminalSize() {
+  const auto [lines, columns] = TerminalSize();
+  if (lines == lines_ && columns == columns_) return;
+  lines_ = lines;
+  columns_ = columns;
+  writer_.SetSize(lines, columns);
+  enlargeShown_.reset();
+  pictureDrawn_ = false;
+}
+
 void Terminal::Render() {
   if (!active_) return;
-  const bool tooSmall = TerminalTooSmall();
+  FollowTerminalSize();
+  const bool tooSmall = lines_ < ScreenModel::Rows || columns_ < ScreenModel::Cols;
   if (picture_ != nullptr && !tooSmall) {
     RenderPicture();
     return;
   }
   pictureDrawn_ = false;
   if (screenForeign_) {
-    // Curses knows nothing of the picture's bytes: everything is drawn afresh, the cursor
-    // included, which the picture hid.
+    // The picture's bytes are not known to the renderer: everything is drawn afresh, the
+    // cursor's visibility included, which the picture hid.
     screenForeign_ = false;
-    shownValid_ = false;
-    ::clearok(curscr, TRUE);
-    ::curs_set(0);
+    writer_.Forget();
+    writer_.ForgetCursor();
   }
   if (tooSmall) {
-    RenderEnlargeRequest(::getmaxx(stdscr), ::getmaxy(stdscr));
+    RenderEnlargeRequest(columns_, lines_);
   } else {
-    RenderModel();
+    enlargeShown_.reset();
+    outgoing_ += writer_.Frame(model_);
   }
   ShowTitle();
+  Send();
 }
 
 void Terminal::ShowTitle() {
   if (titleCodes_.start.empty() || model_.Title().empty() || shownTitle_ == model_.Title()) return;
   shownTitle_ = model_.Title();
   // The title is shown as glyphs like any other text, so no byte of it can end the sequence.
-  WriteAll(titleCodes_.start + Cp437ToUtf8(model_.Title()) + titleCodes_.end);
+  outgoing_ += titleCodes_.start + Cp437ToUtf8(model_.Title()) + titleCodes_.end;
 }
 
 void Terminal::SaveTitle() {
   shownTitle_.reset();
   if (titleSaved_ || titleCodes_.save.empty()) return;
-  WriteAll(titleCodes_.save);
+  outgoing_ += titleCodes_.save;
   titleSaved_ = true;
 }
 
 void Terminal::RestoreTitle() {
   shownTitle_.reset();
   if (!titleSaved_) return;
-  WriteAll(titleCodes_.restore);
+  outgoing_ += titleCodes_.restore;
   titleSaved_ = false;
-}
-
-void Terminal::FollowTerminalSize() {
-  // The terminal may have changed size while it was handed over; curses only hears of it here.
-  struct winsize size {};
-  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != ::getmaxy(stdscr) || size.ws_col != ::getmaxx(stdscr))) {
-    ::resizeterm(size.ws_row, size.ws_col);
-  }
-  ::clearok(curscr, TRUE);
-  shownValid_ = false;
-  pictureDrawn_ = false;
 }
 
 std::optional<Key> Terminal::NextKey(int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-  int fruitlessReads = 0;
+  bool waitedEnough = false;
   for (;;) {
-    // Keys curses has already taken from the terminal come before waiting on it.
-    wint_t typed = 0;
-    const int status = ::wget_wch(stdscr, &typed);
-    if (status == KEY_CODE_YES && typed == KEY_RESIZE) {
-      FollowTerminalSize();
-      continue;
-    }
-    // The terminal is raw, so Ctrl-Z arrives as a key rather than stopping the program.
-    if (status == OK && typed == CtrlZ) {
-      SuspendToShell();
-      continue;
-    }
-    if (status != ERR) {
-      fruitlessReads = 0;
+    // Keys already read from the terminal come before waiting on it.
+    if (std::optional<DecodedKey> decoded = decoder_.Take(waitedEnough)) {
+      waitedEnough = false;
+      // The terminal is raw, so Ctrl-Z arrives as a key rather than stopping the program.
+      if (decoded->suspend) {
+        SuspendToShell();
+        continue;
+      }
       // Keys typed at the enlarge request are not answers to a screen the user cannot see.
-      if (TerminalTooSmall()) continue;
-      if (status == KEY_CODE_YES) return KeyFromCode(static_cast<int>(typed));
-      return KeyFromChar(static_cast<char32_t>(typed));
+      FollowTerminalSize();
+      if (lines_ < ScreenModel::Rows || columns_ < ScreenModel::Cols) continue;
+      return decoded->key;
     }
+    waitedEnough = false;
+    if (stoppedFromOutside) {
+      stoppedFromOutside = 0;
+      // The reset sent on the way out put the window's title back.
+      titleSaved_ = false;
+      Enter();
+    }
+    if (decoder_.SyncReported()) writer_.SetSync(true);
     Render();
     int waitMs = -1;
     if (timeoutMs >= 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return std::nullopt;
-      waitMs = static_cast<int>(left);
+      if (left <= 0 && !decoder_.Incomplete()) return std::nullopt;
+      waitMs = static_cast<int>(std::max<long long>(left, 0));
     }
+    // The start of a key sequence waits a moment for the rest, then counts as Esc alone.
+    const bool incomplete = decoder_.Incomplete();
+    if (incomplete) waitMs = kEscapeDelayMs;
     struct pollfd input {
       STDIN_FILENO, POLLIN, 0
     };
@@ -539,9 +559,17 @@ std::optional<Key> Terminal::NextKey(int timeoutMs) {
       if (errno == EINTR) continue;  // a resize, among others
       throw ProgramEnd();
     }
-    if (ready == 0) continue;  // the deadline check above ends the wait
-    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw ProgramEnd();
-    if (++fruitlessReads > kFruitlessReadsLimit) throw ProgramEnd();
+    if (ready == 0) {
+      waitedEnough = incomplete;
+      continue;  // the deadline check above ends the wait
+    }
+    if ((input.revents & POLLIN) == 0) throw ProgramEnd();
+    char buffer[4096];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    // A terminal that reports readable and delivers nothing is a closed one.
+    if (got <= 0) throw ProgramEnd();
+    decoder_.Add(std::string_view(buffer, static_cast<size_t>(got)));
   }
 }
 
@@ -570,19 +598,12 @@ void Terminal::Pause(double seconds) {
 void Terminal::Suspend() {
   if (!active_) return;
   Render();
-  ::def_prog_mode();
-  ::endwin();
-  active_ = false;
-  cursesShown = 0;
-  RestoreTitle();
+  Leave();
 }
 
 void Terminal::Resume() {
-  if (active_ || curses_ == nullptr) return;
-  ::reset_prog_mode();
-  active_ = true;
-  cursesShown = 1;
-  SaveTitle();
+  if (active_ || finished_) return;
+  Enter();
   FollowTerminalSize();
   Render();
 }
@@ -609,13 +630,12 @@ void Terminal::HandOver() {
 }
 
 void Terminal::Finish() {
-  if (curses_ == nullptr) return;
-  if (active_) ::endwin();
-  active_ = false;
-  cursesShown = 0;
-  ::delscreen(curses_);
-  curses_ = nullptr;
+  if (finished_) return;
+  if (active_) Leave();
+  finished_ = true;
   RestoreTitle();
+  Send();
+  ::signal(SIGWINCH, SIG_DFL);
   WriteAll(NormalScreenText(model_));
 }
 

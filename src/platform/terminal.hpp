@@ -1,7 +1,8 @@
 #pragma once
-// The real terminal: shows the screen model through curses whenever the program waits for the
-// keyboard, and reads keys from it. Everything that can be decided without a terminal (colours,
-// key meanings, the enlarge request, the text left behind at the end) is a plain function below.
+// The real terminal: shows the screen model through our own renderer over the terminal's
+// description whenever the program waits for the keyboard, and reads keys from it. Everything that can be decided
+// without a terminal (colours, key meanings, the enlarge request, the text left behind at the end) is a plain function
+// below.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -10,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/key_decoder.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/posix_shell.hpp"
+#include "platform/renderer.hpp"
 #include "platform/screen_model.hpp"
-
-struct screen;  // the curses SCREEN
 
 namespace vhq {
 
@@ -24,9 +25,10 @@ inline constexpr int ArrowDown = 80;
 inline constexpr int ArrowLeft = 75;
 inline constexpr int ArrowRight = 77;
 
-// How one cell's colours are shown on a terminal with `colors` colours (0: none).
+// How one cell's colours are shown on a terminal with `colors` colours (0: none). From 256
+// colours on, the palette is the fixed part of the 256-colour table, nearest to the PC's.
 struct CellStyle {
-  int fg = -1;  // curses colour number; -1 when the terminal has no colours
+  int fg = -1;  // the terminal's colour number; -1 when the terminal has no colours
   int bg = -1;
   bool bold = false;
   bool blink = false;
@@ -35,18 +37,17 @@ struct CellStyle {
 };
 CellStyle StyleForColors(int fg, int bg, int colors);
 
-// The curses colour number of a PC palette colour 0-15 (the two orders differ: PC 1 is blue,
-// curses 1 is red).
-int CursesColor(int pcColor);
+// The ANSI colour number of a PC palette colour 0-15 (the two orders differ: PC 1 is blue,
+// ANSI 1 is red).
+int AnsiColor(int pcColor);
+// The 256-colour table entry shown for a PC palette colour 0-15.
+int Xterm256Color(int pcColor);
 
 // The glyph shown for a code page 437 byte: never a control character.
 char32_t DisplayGlyph(std::uint8_t byte);
 
-// A typed character (get_wch returned OK).
+// A typed character.
 Key KeyFromChar(char32_t typed);
-// A curses key code (get_wch returned KEY_CODE_YES); nothing for a resize, which the terminal
-// handles itself.
-std::optional<Key> KeyFromCode(int keyCode);
 
 // The request shown instead of the screen when the terminal is smaller than 80 x 25, broken
 // into lines no wider than `width`.
@@ -112,36 +113,40 @@ class Terminal : public Keyboard, public TerminalHandOver {
 
  private:
   void Render();
-  void RenderModel();
   void RenderEnlargeRequest(int width, int height);
   void RenderPicture();
-  void PutCell(int row, int col, const Cell& cell);
+  // Sends what is gathered for the terminal, in one write.
+  void Send();
+  // The program's own modes on the terminal, and the shell's back.
+  void Enter();
+  void Leave();
   // The model's title on the window, and the window's own title kept aside or put back.
   void ShowTitle();
   void SaveTitle();
   void RestoreTitle();
-  short PairFor(int fg, int bg);
   void FollowTerminalSize();
   // The next key delivered within `timeoutMs` (negative: no limit), resizes handled on the way.
   std::optional<Key> NextKey(int timeoutMs);
-  std::optional<Key> TakeTypedKey(bool& gotSomething);
 
   const ScreenModel& model_;
-  ::screen* curses_ = nullptr;
+  FrameWriter writer_;
+  KeyDecoder decoder_;
   bool active_ = false;
+  bool finished_ = false;
   int colors_ = 0;
-  std::map<int, short> pairs_;
-  short nextPair_ = 1;
-  std::array<std::array<Cell, ScreenModel::Cols>, ScreenModel::Rows> shown_{};
-  bool shownValid_ = false;
+  int lines_ = 0;
+  int columns_ = 0;
+  std::string outgoing_;
+  std::string enterBytes_;
+  std::string leaveBytes_;
   TitleCodes titleCodes_;
   bool titleSaved_ = false;
   std::optional<std::string> shownTitle_;
-  bool tooSmall_ = false;
+  std::optional<std::pair<int, int>> enlargeShown_;  // the size the enlarge request was drawn for
   std::optional<Key> waiting_;
   TerminalPicture* picture_ = nullptr;
   bool pictureDrawn_ = false;   // picture_ is on the screen as it stands
-  bool screenForeign_ = false;  // the screen holds bytes curses did not draw
+  bool screenForeign_ = false;  // the screen holds bytes the renderer did not draw
 };
 
 }  // namespace vhq

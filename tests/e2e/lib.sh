@@ -2,6 +2,9 @@
 # Sourced by each test with the program's path as $1. Exits 77 (skipped) without tmux.
 set -u
 export LC_ALL=C.UTF-8
+# The colour checks read the sixteen ANSI colour codes; the pane's terminal offers 256 colours,
+# which the program uses for a palette of its own unless told otherwise (title_screen.sh color256).
+export QUOTARY_COLORS=16
 SKIPPED=77
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
