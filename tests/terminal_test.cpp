@@ -186,6 +186,17 @@ TEST(TerminalKeys, EscapeAloneOnlyAfterTheDelayAndAnswersAreNoKeys) {
   EXPECT_EQ(decoder.Take()->key, Key::Char('a'));
   EXPECT_EQ(decoder.Take()->key, Key::Char('b'));
   EXPECT_TRUE(decoder.SyncReported());
+  // Late answers to the graphics screen's questions are no keys either: the graphics protocol's,
+  // the cell size and the attributes, whole or split across reads.
+  decoder.Add("c\033_Gi=31;OK\033\\\033[6;20;10t\033[?62;4;22c");
+  EXPECT_EQ(decoder.Take()->key, Key::Char('c'));
+  EXPECT_FALSE(decoder.Take().has_value());
+  decoder.Add("\033_Gi=31;");
+  EXPECT_FALSE(decoder.Take().has_value());
+  EXPECT_TRUE(decoder.Incomplete());
+  decoder.Add("OK\033\\d");
+  EXPECT_EQ(decoder.Take()->key, Key::Char('d'));
+  EXPECT_TRUE(decoder.Empty());
   KeyDecoder unknowing;
   unknowing.Add("\033[?2026;0$y");
   EXPECT_FALSE(unknowing.Take().has_value());

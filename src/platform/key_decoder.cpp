@@ -146,6 +146,17 @@ std::optional<DecodedKey> KeyDecoder::Take(bool waitedEnough) {
       if (pending_.size() == 1 || (next != sequences_.end() && next->first.starts_with(pending_))) return wait();
     }
     if (pending_.size() == 1) return consume(1, Key::Of(Key::Kind::Escape));
+    if (pending_[1] == '_') {
+      // An answer in an application string (the graphics protocol's), perhaps after its
+      // question's wait was over: set aside whole, or it would come out as typed text.
+      const size_t end = pending_.find("\033\\", 2);
+      if (end == std::string::npos) {
+        if (!waitedEnough) return wait();
+        return consume(1, Key::Of(Key::Kind::Escape));
+      }
+      pending_.erase(0, end + 2);
+      continue;
+    }
     if (pending_[1] == '[') {
       size_t end = 2;
       while (end < pending_.size() && !IsCsiFinal(pending_[end])) ++end;
@@ -154,8 +165,10 @@ std::optional<DecodedKey> KeyDecoder::Take(bool waitedEnough) {
         return consume(1, Key::Of(Key::Kind::Escape));
       }
       const std::string_view sequence = std::string_view(pending_).substr(0, end + 1);
-      if (sequence.starts_with("\033[?") && sequence.ends_with("$y")) {
-        // An answer about a mode: 1 (set) or 2 (reset) means the terminal knows it.
+      if (sequence.starts_with("\033[?") || sequence.back() == 't') {
+        // An answer of the terminal, never a key: about a mode, where 1 (set) or 2 (reset) means
+        // it knows the mode; its attributes (c); its window or cell size (t). The graphics
+        // screen's questions may be answered after their wait is over, so they end up here.
         if (sequence == "\033[?2026;1$y" || sequence == "\033[?2026;2$y") syncReported_ = true;
         pending_.erase(0, end + 1);
         continue;
