@@ -390,7 +390,7 @@ const std::vector<Transition>& Session() {
       {"menu after graph", "N\r", "Enter function number:"},
       {"update box", "3\r", "Enter Choice:"},
       {"update week list", "1\r", "Enter week number:"},
-      {"new week date", "61\r", "Enter new date", "..Working.."},
+      {"new week date", "61\r", "Enter new date", "Calculating..."},
       {"quote prompt", "03/07\r", "Closing Quote:"},
       {"quote typed", "12.5", "12.5"},
   };
@@ -538,7 +538,8 @@ void MeasurePlainNcursesBytes(const Paths& paths, const TerminalStrings& strings
   const bool replays = LimitReplays("", limit, run.Terminal().Snapshot());
   table.Row({"plain ncurses menu frame (yardstick)", Grouped(bytes), Grouped(limit.bytes),
              Fixed(static_cast<double>(bytes) / static_cast<double>(std::max(limit.bytes, 1L)), 2),
-             std::to_string(counters.Calls()), std::to_string(run.Terminal().Unknown()), replays ? "yes" : "NO"});
+             std::to_string(counters.Calls()), "before/after", std::to_string(run.Terminal().Unknown()),
+             replays ? "yes" : "NO"});
 }
 
 // The plain ncurses program's peak resident memory in KiB, after a key ended it.
