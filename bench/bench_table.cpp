@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,6 +31,7 @@
 
 #include "byte_limit.hpp"
 #include "support/terminal_emulator.hpp"
+#include "write_log.hpp"
 
 namespace vhq::bench {
 namespace {
@@ -74,28 +76,29 @@ class WriteCounters {
     char path[] = "/tmp/quotary-bench-writes.XXXXXX";
     const int fd = ::mkstemp(path);
     path_ = path;
-    if (fd < 0 || ::ftruncate(fd, sizeof(Counters)) != 0) return;
-    void* memory = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (fd < 0 || ::ftruncate(fd, sizeof(WriteLog)) != 0) return;
+    void* memory = ::mmap(nullptr, sizeof(WriteLog), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ::close(fd);
-    if (memory != MAP_FAILED) counters_ = static_cast<Counters*>(memory);
+    if (memory != MAP_FAILED) counters_ = static_cast<WriteLog*>(memory);
   }
   WriteCounters(const WriteCounters&) = delete;
   WriteCounters& operator=(const WriteCounters&) = delete;
   ~WriteCounters() {
-    if (counters_) ::munmap(counters_, sizeof(Counters));
+    if (counters_) ::munmap(counters_, sizeof(WriteLog));
     ::unlink(path_.c_str());
   }
   const std::string& Path() const { return path_; }
   long Calls() const { return counters_ ? counters_->calls.load() : -1; }
   long Bytes() const { return counters_ ? counters_->bytes.load() : -1; }
+  // The bytes counted up to the end of write call `call`, while it is still in the ring.
+  std::optional<long> EndOf(long call) const {
+    if (!counters_ || call < 0 || call >= Calls() || Calls() - call > WriteLog::Capacity) return std::nullopt;
+    return counters_->EndOf(call);
+  }
 
  private:
-  struct Counters {
-    std::atomic<long> calls;
-    std::atomic<long> bytes;
-  };
   std::string path_;
-  Counters* counters_ = nullptr;
+  WriteLog* counters_ = nullptr;
 };
 
 struct Launch {
@@ -215,8 +218,16 @@ std::function<bool(const TerminalEmulator&)> ShowsText(std::string text) {
   return [text = std::move(text)](const TerminalEmulator& terminal) { return terminal.Shows(text); };
 }
 
+// True when every cell of the one looks like the same cell of the other (a blank's colour
+// counts only by its background, as the eye sees it).
+bool LooksSame(const EmulatedScreen& a, const EmulatedScreen& b) {
+  return std::equal(
+      a.cells.begin(), a.cells.end(), b.cells.begin(), b.cells.end(),
+      [](const testing::EmulatedCell& x, const testing::EmulatedCell& y) { return testing::LookAlike(x, y); });
+}
+
 std::function<bool(const TerminalEmulator&)> ShowsScreen(const EmulatedScreen& screen) {
-  return [&screen](const TerminalEmulator& terminal) { return terminal.Snapshot().cells == screen.cells; };
+  return [&screen](const TerminalEmulator& terminal) { return LooksSame(terminal.Snapshot(), screen); };
 }
 
 // The table: rows of cells under a heading, one section after another.
@@ -262,6 +273,50 @@ class Table {
   std::vector<Part> sections_;
 };
 
+// The figures the targets are judged on, gathered as the sections measure them.
+struct Figures {
+  std::optional<double> totalRatio;  // terminal bytes / limit over the whole session
+  double worstRatio = 0;
+  std::string worstTransition;
+  std::vector<std::string> extraWrites;  // transitions written in more calls than they show frames
+  std::optional<double> startVsTrivial, startVsDialog;
+  std::map<std::string, double> micros;  // each Google Benchmark's real time by name
+  long sessionKiB = 0, plainKiB = 0;
+};
+
+// Each target beside the figure it is judged on. A report like the rest: nothing fails on it.
+void StateTargets(const Figures& figures, Table& table) {
+  table.Section("Targets (reported only)", {"target", "measured", "met"});
+  const auto row = [&](const char* target, std::optional<double> value, int decimals, const char* unit,
+                       const std::function<bool(double)>& met) {
+    table.Row(
+        {target, value ? Fixed(*value, decimals) + unit : "not measured", value ? (met(*value) ? "yes" : "no") : "-"});
+  };
+  const auto micros = [&](const char* name) {
+    const auto found = figures.micros.find(name);
+    return found == figures.micros.end() ? std::nullopt : std::optional(found->second);
+  };
+  const auto within = [](double limit) { return [limit](double value) { return value <= limit; }; };
+  const auto below = [](double limit) { return [limit](double value) { return value < limit; }; };
+  row("terminal bytes, the whole session within 1.15 x the limit", figures.totalRatio, 2, " x", within(1.15));
+  table.Row({"terminal bytes, every transition within 1.15 x the limit",
+             Fixed(figures.worstRatio, 2) + " x at worst (" + figures.worstTransition + ")",
+             figures.worstRatio <= 1.15 ? "yes" : "no"});
+  std::string extra;
+  for (const auto& name : figures.extraWrites) extra += (extra.empty() ? "more writes: " : ", ") + name;
+  table.Row({"one write per frame", extra.empty() ? "every transition" : extra, extra.empty() ? "yes" : "no"});
+  row("start-up at most 1.3 x the trivial C++ program", figures.startVsTrivial, 2, " x", within(1.3));
+  row("start-up below dialog --menu", figures.startVsDialog, 2, " x", below(1.0));
+  row("EvaluateSignals, all 1,800 slot-weeks, below 100 us", micros("BM_EvaluateAllSlotWeeks"), 1, " us", below(100));
+  row("weekly summary, both pages, below 0.2 ms", micros("BM_WeeklySummaryBothPages"), 1, " us", below(200));
+  row("save apart from flushes below 1 ms", micros("BM_SaveDataSetWithoutFlushes"), 1, " us", below(1000));
+  row("peak memory below the plain ncurses program",
+      figures.plainKiB > 0
+          ? std::optional(static_cast<double>(figures.sessionKiB) / static_cast<double>(figures.plainKiB))
+          : std::nullopt,
+      2, " x", below(1.0));
+}
+
 // True when the limit's own bytes, after the same earlier output, give a screen that looks the
 // same, with the cursor in the same place: the limit is a way, not only a number.
 bool LimitReplays(std::string_view earlier, const LimitResult& limit, const EmulatedScreen& after) {
@@ -271,9 +326,7 @@ bool LimitReplays(std::string_view earlier, const LimitResult& limit, const Emul
   replay.Feed(limit.sequence);
   const EmulatedScreen& got = replay.Snapshot();
   if (static_cast<long>(limit.sequence.size()) != limit.bytes || replay.Unknown() != unknown) return false;
-  for (size_t cell = 0; cell < got.cells.size(); ++cell) {
-    if (!testing::LookAlike(got.cells[cell], after.cells[cell])) return false;
-  }
+  if (!LooksSame(got, after)) return false;
   if (after.cursorVisible && (got.cursorRow != after.cursorRow || got.cursorColumn != after.cursorColumn)) return false;
   return got.alternate == after.alternate && got.cursorVisible == after.cursorVisible;
 }
@@ -308,8 +361,8 @@ Launch ProgramLaunch(const Paths& paths, const std::string& folder) {
 struct Transition {
   const char* name;
   const char* keys;
-  const char* shown;  // the text on the finished screen
-  bool measured = true;
+  const char* shown;           // the text on the finished screen
+  const char* busy = nullptr;  // the notice of a frame shown before a slow step, if any
 };
 
 // A session from the title to the weekly update, taken from real use of the demo data set.
@@ -320,7 +373,7 @@ const std::vector<Transition>& Session() {
       {"typed character", "2", "Enter function number: 2"},
       {"sub-menu box", "\r", "Enter Choice:"},
       {"loading menu", "2\r", "(Y/[N])?"},
-      {"loading", "y\r", "CURRENTLY USING DATA SET: 1"},
+      {"loading", "y\r", "CURRENTLY USING DATA SET: 1", "Working..."},
       {"view box", "4\r", "[ VIEW STOCK DATA ]"},
       {"week list", "1\r", "Enter week number desired:"},
       {"weekly summary page 1", "60\r", "Press any key to continue"},
@@ -337,7 +390,7 @@ const std::vector<Transition>& Session() {
       {"menu after graph", "N\r", "Enter function number:"},
       {"update box", "3\r", "Enter Choice:"},
       {"update week list", "1\r", "Enter week number:"},
-      {"new week date", "61\r", "Enter new date"},
+      {"new week date", "61\r", "Enter new date", "Calculating..."},
       {"quote prompt", "03/07\r", "Closing Quote:"},
       {"quote typed", "12.5", "12.5"},
   };
@@ -362,29 +415,80 @@ long SessionPeakKiB(const Paths& paths, const std::string& folder) {
   return run.End(SIGTERM).ru_maxrss;
 }
 
-void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalStrings& strings, Table& table) {
+// Where in the output each write call of the program from `firstCall` on ended, when the calls
+// account for exactly the bytes read since `from`; otherwise the frames cannot be told apart.
+std::optional<std::vector<size_t>> FrameEnds(const WriteCounters& counters, long firstCall, long bytesBefore,
+                                             size_t from, size_t to) {
+  if (counters.Bytes() - bytesBefore != static_cast<long>(to - from)) return std::nullopt;
+  std::vector<size_t> ends;
+  for (long call = firstCall; call < counters.Calls(); ++call) {
+    const std::optional<long> end = counters.EndOf(call);
+    if (!end) return std::nullopt;
+    ends.push_back(from + static_cast<size_t>(*end - bytesBefore));
+  }
+  if (ends.empty() && to > from) return std::nullopt;
+  if (!std::is_sorted(ends.begin(), ends.end()) || (!ends.empty() && ends.back() != to)) return std::nullopt;
+  return ends;
+}
+
+// The limit of a transition summed over the frames it showed: the output is replayed from the
+// start, each frame (the bytes up to the end of a write call) gives a screen, and each step from
+// one screen to the next has its own limit.
+struct FramesLimit {
+  long bytes = 0;
+  bool replays = true;     // each step's limit replays
+  bool busyShown = false;  // the first frame of several shows the transition's busy notice
+};
+
+FramesLimit LimitOverFrames(std::string_view output, size_t from, const std::vector<size_t>& ends, const char* busy,
+                            const TerminalStrings& strings) {
+  TerminalEmulator replay(Columns, Rows);
+  replay.Feed(output.substr(0, from));
+  EmulatedScreen shown = replay.Snapshot();
+  FramesLimit result;
+  size_t at = from;
+  for (const size_t end : ends) {
+    replay.Feed(output.substr(at, end - at));
+    if (at == from && end != ends.back()) result.busyShown = busy && replay.Shows(busy);
+    const LimitResult step = ByteLimit(shown, replay.Snapshot(), strings);
+    result.bytes += step.bytes;
+    result.replays = result.replays && LimitReplays(output.substr(0, at), step, replay.Snapshot());
+    shown = replay.Snapshot();
+    at = end;
+  }
+  return result;
+}
+
+void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalStrings& strings, Table& table,
+                  Figures& figures) {
   WriteCounters counters;
   Launch launch = ProgramLaunch(paths, folder);
   launch.environment.push_back({"LD_PRELOAD", paths.counterShim});
   launch.environment.push_back({"QUOTARY_BENCH_WRITES", counters.Path()});
   PtyRun run(launch);
   table.Section("Terminal bytes per transition (pseudo-terminal 80 x 25, TERM=xterm-256color)",
-                {"transition", "bytes", "limit", "ratio", "writes", "unknown", "limit replayed"});
+                {"transition", "bytes", "limit", "ratio", "writes", "frames", "unknown", "limit replayed"});
   long totalBytes = 0, totalLimit = 0, totalWrites = 0;
   long firstBytes = 0, firstLimit = 0;
   size_t done = 0;
+  const auto ratio = [](long bytes, long limit) {
+    return static_cast<double>(bytes) / static_cast<double>(std::max(limit, 1L));
+  };
   for (const auto& transition : Session()) {
-    const EmulatedScreen before = run.Terminal().Snapshot();
     const size_t from = run.Output().size();
     const long callsBefore = counters.Calls();
+    const long bytesBefore = counters.Bytes();
     const int unknownBefore = run.Terminal().Unknown();
     run.Send(transition.keys);
     const bool reached = run.WaitUntil(ShowsText(transition.shown)).has_value();
     run.WaitForQuiet(QuietMs);
-    const EmulatedScreen& after = run.Terminal().Snapshot();
-    const long bytes = static_cast<long>(run.Output().size() - from);
+    const size_t to = run.Output().size();
+    const long bytes = static_cast<long>(to - from);
     const long writes = counters.Calls() - callsBefore;
-    const LimitResult limit = ByteLimit(before, after, strings);
+    const std::optional<std::vector<size_t>> ends = FrameEnds(counters, callsBefore, bytesBefore, from, to);
+    // Without the frames, the limit falls back to the screens before and after.
+    const FramesLimit limit =
+        LimitOverFrames(run.Output(), from, ends.value_or(std::vector<size_t>{to}), transition.busy, strings);
     if (const char* dump = std::getenv("QUOTARY_BENCH_DUMP")) {
       std::ofstream(std::string(dump) + "/" + transition.name + ".bytes", std::ios::binary)
           << run.Output().substr(from);
@@ -396,22 +500,27 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
       firstBytes += bytes;
       firstLimit += limit.bytes;
     }
+    const double transitionRatio = ratio(bytes, limit.bytes);
+    if (limit.bytes > 0 && transitionRatio > figures.worstRatio) {
+      figures.worstRatio = transitionRatio;
+      figures.worstTransition = transition.name;
+    }
+    const long framesExpected = transition.busy ? 2 : 1;
+    if (writes > framesExpected || (writes > 1 && !limit.busyShown)) figures.extraWrites.push_back(transition.name);
     std::string name = transition.name;
     if (!reached) {
       name += " (NOT REACHED)";
       std::cerr << "bench: the screen of '" << transition.name << "' never showed \"" << transition.shown << "\"\n";
     }
-    table.Row({name, Grouped(bytes), Grouped(limit.bytes),
-               limit.bytes > 0 ? Fixed(static_cast<double>(bytes) / static_cast<double>(limit.bytes), 2) : "-",
-               std::to_string(writes), std::to_string(run.Terminal().Unknown() - unknownBefore),
-               LimitReplays(std::string_view(run.Output()).substr(0, from), limit, after) ? "yes" : "NO"});
+    table.Row({name, Grouped(bytes), Grouped(limit.bytes), limit.bytes > 0 ? Fixed(transitionRatio, 2) : "-",
+               std::to_string(writes), ends ? std::to_string(std::max<size_t>(ends->size(), 1)) : "before/after",
+               std::to_string(run.Terminal().Unknown() - unknownBefore), limit.replays ? "yes" : "NO"});
   }
   table.Row({"first " + std::to_string(FirstTransitions) + " (title to back to the menu)", Grouped(firstBytes),
-             Grouped(firstLimit),
-             Fixed(static_cast<double>(firstBytes) / static_cast<double>(std::max(firstLimit, 1L)), 2), "", "", ""});
-  table.Row({"total", Grouped(totalBytes), Grouped(totalLimit),
-             Fixed(static_cast<double>(totalBytes) / static_cast<double>(std::max(totalLimit, 1L)), 2),
-             std::to_string(totalWrites), std::to_string(run.Terminal().Unknown()), ""});
+             Grouped(firstLimit), Fixed(ratio(firstBytes, firstLimit), 2), "", "", "", ""});
+  table.Row({"total", Grouped(totalBytes), Grouped(totalLimit), Fixed(ratio(totalBytes, totalLimit), 2),
+             std::to_string(totalWrites), "", std::to_string(run.Terminal().Unknown()), ""});
+  figures.totalRatio = ratio(totalBytes, totalLimit);
   for (const auto& sample : run.Terminal().UnknownSamples()) std::cerr << "bench: not understood: " << sample << "\n";
 }
 
@@ -429,7 +538,8 @@ void MeasurePlainNcursesBytes(const Paths& paths, const TerminalStrings& strings
   const bool replays = LimitReplays("", limit, run.Terminal().Snapshot());
   table.Row({"plain ncurses menu frame (yardstick)", Grouped(bytes), Grouped(limit.bytes),
              Fixed(static_cast<double>(bytes) / static_cast<double>(std::max(limit.bytes, 1L)), 2),
-             std::to_string(counters.Calls()), std::to_string(run.Terminal().Unknown()), replays ? "yes" : "NO"});
+             std::to_string(counters.Calls()), "before/after", std::to_string(run.Terminal().Unknown()),
+             replays ? "yes" : "NO"});
 }
 
 // The plain ncurses program's peak resident memory in KiB, after a key ended it.
@@ -490,7 +600,7 @@ std::vector<StartTimes> MeasureStarts(const std::vector<Starter>& starters, int 
   return times;
 }
 
-void MeasureStartUp(const Paths& paths, const std::string& folder, Table& table) {
+void MeasureStartUp(const Paths& paths, const std::string& folder, Table& table, Figures& figures) {
   constexpr int Runs = 30;
   table.Section("Start-up to the complete first screen (median of 30 starts in a pseudo-terminal)",
                 {"program", "complete ms", "first byte ms", "x trivial", "x dialog"});
@@ -514,6 +624,8 @@ void MeasureStartUp(const Paths& paths, const std::string& folder, Table& table)
     table.Row({name, start.ok ? Fixed(start.complete, 2) : "failed", start.ok ? Fixed(start.firstByte, 2) : "-",
                ratio(start, trivial), ratio(start, dialog)});
   };
+  if (program.ok && trivial.ok && trivial.complete > 0) figures.startVsTrivial = program.complete / trivial.complete;
+  if (program.ok && dialog.ok && dialog.complete > 0) figures.startVsDialog = program.complete / dialog.complete;
   row("quotary (title screen)", program);
   row("trivial C++ program", trivial);
   row("dialog --menu", dialog);
@@ -568,7 +680,7 @@ void MeasureKeystrokes(const Paths& paths, const std::string& folder, Table& tab
 }
 
 // Runs each Google Benchmark program and takes its figures from the JSON it prints.
-void MeasureComputation(const Paths& paths, Table& table) {
+void MeasureComputation(const Paths& paths, Table& table, Figures& figures) {
   table.Section("Computation (Google Benchmark, each program of bench/)",
                 {"benchmark", "microseconds", "iterations", "program"});
   std::vector<std::string> programs;
@@ -601,8 +713,10 @@ void MeasureComputation(const Paths& paths, Table& table) {
       if (at == std::string::npos) break;
       const std::string real = field(at, "real_time"), unit = field(at, "time_unit");
       const double scale = unit == "ns" ? 1e-3 : unit == "ms" ? 1e3 : unit == "s" ? 1e6 : 1;
-      table.Row({field(at, "name"), real.empty() ? "-" : Fixed(std::strtod(real.c_str(), nullptr) * scale, 3),
-                 field(at, "iterations"), program.substr(program.find_last_of('/') + 1)});
+      const double micros = std::strtod(real.c_str(), nullptr) * scale;
+      if (!real.empty()) figures.micros[field(at, "name")] = micros;
+      table.Row({field(at, "name"), real.empty() ? "-" : Fixed(micros, 3), field(at, "iterations"),
+                 program.substr(program.find_last_of('/') + 1)});
     }
   }
   if (programs.empty()) table.Row({"no *_bench program found in " + paths.benchDirectory, "-", "-", "-"});
@@ -634,15 +748,16 @@ int main(int argc, char** argv) {
   }
   const std::string folder = PrepareDemo(paths);
   Table table;
+  Figures figures;
   std::cerr << "bench: terminal bytes of the session\n";
-  MeasureBytes(paths, folder, strings, table);
+  MeasureBytes(paths, folder, strings, table, figures);
   MeasurePlainNcursesBytes(paths, strings, table);
   std::cerr << "bench: start-up\n";
-  MeasureStartUp(paths, folder, table);
+  MeasureStartUp(paths, folder, table, figures);
   std::cerr << "bench: keystrokes\n";
   MeasureKeystrokes(paths, folder, table);
   std::cerr << "bench: computation\n";
-  MeasureComputation(paths, table);
+  MeasureComputation(paths, table, figures);
   std::cerr << "bench: memory\n";
   const long sessionKiB = SessionPeakKiB(paths, folder);
   const long plainKiB = PlainNcursesPeakKiB(paths);
@@ -650,6 +765,9 @@ int main(int argc, char** argv) {
   table.Row({"quotary, the whole session above", Fixed(static_cast<double>(sessionKiB) / 1024, 2),
              Fixed(static_cast<double>(sessionKiB) / static_cast<double>(std::max(plainKiB, 1L)), 2)});
   table.Row({"plain ncurses menu program", Fixed(static_cast<double>(plainKiB) / 1024, 2), "1.00"});
+  figures.sessionKiB = sessionKiB;
+  figures.plainKiB = plainKiB;
+  StateTargets(figures, table);
   table.Print(std::cout);
   return 0;
 }

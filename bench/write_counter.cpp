@@ -1,21 +1,19 @@
 // Preloaded into a program under measurement: counts its write and writev calls to a terminal,
-// and the bytes they carry, in a file that the benchmark maps too (its name in
-// QUOTARY_BENCH_WRITES), so the benchmark reads the figures between two frames.
+// the bytes they carry and where each call ended, in a file that the benchmark maps too (its
+// name in QUOTARY_BENCH_WRITES), so the benchmark reads the figures between two frames.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
+
+#include "write_log.hpp"
 
 namespace {
 
-struct Counters {
-  std::atomic<long> calls;
-  std::atomic<long> bytes;
-};
+using Counters = vhq::bench::WriteLog;
 
 Counters* Shared() {
   static Counters* counters = [] {
@@ -33,8 +31,11 @@ Counters* Shared() {
 void Count(int fd, ssize_t written) {
   if (written < 0 || !::isatty(fd)) return;
   if (Counters* counters = Shared()) {
-    counters->calls.fetch_add(1);
-    counters->bytes.fetch_add(written);
+    // The end is stored before the call is counted, so a reader that sees the call sees its end.
+    const long call = counters->calls.load();
+    const long end = counters->bytes.fetch_add(written) + written;
+    counters->ends[call % Counters::Capacity].store(end);
+    counters->calls.store(call + 1);
   }
 }
 
