@@ -440,6 +440,22 @@ struct FramesLimit {
   bool busyShown = false;  // the first frame of several shows the transition's busy notice
 };
 
+// The bytes of the operating-system strings (ESC ] ... BEL or ESC \) in a frame: the window
+// title, which the program must send and the screen does not show, so the limit counts them as
+// they are.
+long OperatingSystemStringBytes(std::string_view frame) {
+  long bytes = 0;
+  for (size_t start = frame.find("\x1b]"); start != std::string_view::npos; start = frame.find("\x1b]", start)) {
+    const size_t bell = frame.find('\a', start);
+    const size_t st = frame.find("\x1b\\", start);
+    const size_t end = std::min(bell == std::string_view::npos ? frame.size() : bell + 1,
+                                st == std::string_view::npos ? frame.size() : st + 2);
+    bytes += static_cast<long>(end - start);
+    start = end;
+  }
+  return bytes;
+}
+
 FramesLimit LimitOverFrames(std::string_view output, size_t from, const std::vector<size_t>& ends, const char* busy,
                             const TerminalStrings& strings) {
   TerminalEmulator replay(Columns, Rows);
@@ -451,7 +467,7 @@ FramesLimit LimitOverFrames(std::string_view output, size_t from, const std::vec
     replay.Feed(output.substr(at, end - at));
     if (at == from && end != ends.back()) result.busyShown = busy && replay.Shows(busy);
     const LimitResult step = ByteLimit(shown, replay.Snapshot(), strings);
-    result.bytes += step.bytes;
+    result.bytes += step.bytes + OperatingSystemStringBytes(output.substr(at, end - at));
     result.replays = result.replays && LimitReplays(output.substr(0, at), step, replay.Snapshot());
     shown = replay.Snapshot();
     at = end;
