@@ -695,61 +695,89 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
   if (cursorCol >= caps_.columns) cursor_ = caps_.xenl ? Cursor{row, -1} : Cursor{-1, -1};
 }
 
-void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
+std::vector<int> FrameWriter::EraseStarts(const ScreenModel& model) const {
   constexpr int W = ScreenModel::Cols;
-  const Pen black = PenFor(Cell{' ', 7, 0});
-  // From the first changed row down the screen may be cheaper erased in black and drawn on
-  // blank rows, when enough of it turns blank.
+  const Cell blackBlank{' ', 7, 0};
+  std::vector<int> starts;
+  if (caps_.ed.empty() || !ErasesIn(PenFor(blackBlank))) return starts;
   int first = -1;
   int turningBlack = 0;
-  if (!caps_.ed.empty() && ErasesIn(black)) {
-    for (int row = 0; row < ScreenModel::Rows; ++row) {
-      for (int col = 0; col < W; ++col) {
-        const Cell& cell = model.At(row + 1, col + 1);
-        const Cell look = Appearance(cell);
-        if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
-        if (first < 0) first = row;
-        if (look == Cell{' ', 7, 0}) ++turningBlack;
-      }
+  // The top of the longest run of rows that turn wholly black: erasing there spares every row
+  // above it, which an erase from the first change would have to draw again.
+  int runStart = -1, runLength = 0, bestStart = -1, bestLength = 0;
+  for (int row = 0; row < ScreenModel::Rows; ++row) {
+    bool changed = false, whollyBlack = true;
+    for (int col = 0; col < W; ++col) {
+      const Cell look = Appearance(model.At(row + 1, col + 1));
+      whollyBlack = whollyBlack && look == blackBlank;
+      if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
+      changed = true;
+      if (first < 0) first = row;
+      if (look == blackBlank) ++turningBlack;
+    }
+    if (changed && whollyBlack) {
+      if (runLength++ == 0) runStart = row;
+      if (runLength > bestLength) bestStart = runStart, bestLength = runLength;
+    } else if (!whollyBlack) {
+      runLength = 0;
     }
   }
-  if (first < 0 || turningBlack < 8) {
+  if (first < 0 || turningBlack < 8) return starts;
+  starts.push_back(first);
+  if (bestLength >= 2 && bestStart > first) starts.push_back(bestStart);
+  return starts;
+}
+
+void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
+  constexpr int W = ScreenModel::Cols;
+  // From some row down the screen may be cheaper erased in black and drawn on blank rows, when
+  // enough of it turns blank: each such row is tried beside drawing every row as it is, and
+  // the shortest way is kept.
+  const std::vector<int> starts = EraseStarts(model);
+  struct State {
+    std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown, drawn;
+    Cursor cursor;
+    Pen pen;
+  };
+  const auto save = [&] { return State{shown_, drawn_, cursor_, pen_}; };
+  const auto restore = [&](const State& state) {
+    shown_ = state.shown;
+    drawn_ = state.drawn;
+    cursor_ = state.cursor;
+    pen_ = state.pen;
+  };
+  if (starts.empty()) {
     for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, out);
     return;
   }
-  const auto shown = shown_;
-  const auto drawn = drawn_;
-  const Cursor cursor = cursor_;
-  const Pen pen = pen_;
-  // The pen in use erases in black too when only its background is to change, or not even that.
-  const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
-  std::string erased = Move(cursor_, first, 0) + PenChange(pen_, eraser) + caps_.ed;
-  cursor_ = Cursor{first, 0};
-  pen_ = eraser;
-  for (size_t cell = static_cast<size_t>(first * W); cell < shown_.size(); ++cell) {
-    shown_[cell] = Cell{' ', 7, 0};
-    drawn_[cell] = Cell{0, 0xFF, 0xFF};
+  const State before = save();
+  std::string best;
+  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, best);
+  State bestState = save();
+  const Pen black = PenFor(Cell{' ', 7, 0});
+  for (const int start : starts) {
+    restore(before);
+    std::string erased;
+    for (int row = 0; row < start; ++row) RenderRow(row, model, erased);
+    // The pen in use erases in black too when only its background is to change, or not even that.
+    const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
+    erased += Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
+    cursor_ = Cursor{start, 0};
+    pen_ = eraser;
+    for (size_t cell = static_cast<size_t>(start * W); cell < shown_.size(); ++cell) {
+      shown_[cell] = Cell{' ', 7, 0};
+      drawn_[cell] = Cell{0, 0xFF, 0xFF};
+    }
+    for (int row = start; row < ScreenModel::Rows && erased.size() < best.size(); ++row) {
+      RenderRow(row, model, erased);
+    }
+    if (erased.size() < best.size()) {
+      best = std::move(erased);
+      bestState = save();
+    }
   }
-  for (int row = first; row < ScreenModel::Rows; ++row) RenderRow(row, model, erased);
-  const auto erasedShown = shown_;
-  const auto erasedDrawn = drawn_;
-  const Cursor erasedCursor = cursor_;
-  const Pen erasedPen = pen_;
-  shown_ = shown;
-  drawn_ = drawn;
-  cursor_ = cursor;
-  pen_ = pen;
-  std::string plain;
-  for (int row = first; row < ScreenModel::Rows; ++row) RenderRow(row, model, plain);
-  if (plain.size() <= erased.size()) {
-    out += plain;
-    return;
-  }
-  out += erased;
-  shown_ = erasedShown;
-  drawn_ = erasedDrawn;
-  cursor_ = erasedCursor;
-  pen_ = erasedPen;
+  restore(bestState);
+  out += best;
 }
 
 std::string FrameWriter::Frame(const ScreenModel& model) {

@@ -97,6 +97,8 @@ class FrameWriter {
   std::string RepeatTail(int count);
   bool ErasesIn(const Pen& pen) const;
   void RenderRow(int row, const ScreenModel& model, std::string& out);
+  // The rows from which erasing the rest of the screen in black may be the shorter way.
+  std::vector<int> EraseStarts(const ScreenModel& model) const;
   void RenderRows(const ScreenModel& model, std::string& out);
   std::string FullFrameStart();
 
