@@ -309,7 +309,8 @@ void StateTargets(const Figures& figures, Table& table) {
   row("start-up below dialog --menu", figures.startVsDialog, 2, " x", below(1.0));
   row("EvaluateSignals, all 1,800 slot-weeks, below 100 us", micros("BM_EvaluateAllSlotWeeks"), 1, " us", below(100));
   row("weekly summary, both pages, below 0.2 ms", micros("BM_WeeklySummaryBothPages"), 1, " us", below(200));
-  row("save apart from flushes below 1 ms", micros("BM_SaveDataSetWithoutFlushes"), 1, " us", below(1000));
+  row("save apart from flushes (files in /dev/shm) below 1 ms", micros("BM_SaveDataSetWithoutFlushesInRam"), 1, " us",
+      below(1000));
   row("peak memory below the plain ncurses program",
       figures.plainKiB > 0
           ? std::optional(static_cast<double>(figures.sessionKiB) / static_cast<double>(figures.plainKiB))

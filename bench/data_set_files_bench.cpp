@@ -37,8 +37,8 @@ DataSet FullDataSet() {
 // A folder of its own under the system's temporary folder, removed at the end.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quotary-bench-XXXXXX").string();
+  explicit ScratchFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path()) {
+    std::string pattern = (under / "quotary-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
     path_ = pattern;
   }
@@ -95,6 +95,22 @@ void BM_SaveDataSetWithoutFlushes(benchmark::State& state) {
   for (auto _ : state) WriteDataSetFiles(files, 1, data);
 }
 BENCHMARK(BM_SaveDataSetWithoutFlushes);
+
+// The same in a folder in memory (/dev/shm): on a disk file system such as ext4, a rename over
+// a file starts writing the new file's data out, a flush of its own that the save's cost apart
+// from its flushes should not count; here every system call of the save is still made.
+void BM_SaveDataSetWithoutFlushesInRam(benchmark::State& state) {
+  if (!std::filesystem::is_directory("/dev/shm")) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  ScratchFolder folder("/dev/shm");
+  PosixFileSystem disk(folder.Path(), std::nullopt);
+  UnflushedFileSystem files(disk);
+  const DataSet data = FullDataSet();
+  for (auto _ : state) WriteDataSetFiles(files, 1, data);
+}
+BENCHMARK(BM_SaveDataSetWithoutFlushesInRam);
 
 // The program's own part of a save, with files in memory: the bytes of the three files, and the
 // steps that make the save all or nothing.
