@@ -6,6 +6,7 @@
 #include "fixtures/graph_fixture.hpp"
 #include "platform/graphics_encoders.hpp"
 #include "platform/png_image.hpp"
+#include "platform/renderer.hpp"
 
 namespace vhq {
 namespace {
@@ -31,7 +32,11 @@ BENCHMARK(BM_DrawStockGraph);
 
 void BM_CharacterPicture(benchmark::State& state) {
   const Framebuffer screen = FixtureGraph();
-  for (auto _ : state) benchmark::DoNotOptimize(EncodeCharacterPicture(screen));
+  FrameWriter writer(TerminalCapsFor("xterm-256color"));
+  for (auto _ : state) {
+    writer.Forget();
+    benchmark::DoNotOptimize(writer.Frame(CharacterPictureFrame(screen)));
+  }
 }
 BENCHMARK(BM_CharacterPicture);
 

@@ -9,6 +9,9 @@
 #include "golden.hpp"
 #include "platform/graphics_probe.hpp"
 #include "platform/png_image.hpp"
+#include "platform/renderer.hpp"
+#include "platform/terminal.hpp"
+#include "support/terminal_emulator.hpp"
 
 namespace vhq {
 namespace {
@@ -52,14 +55,44 @@ TEST(CharacterPicture, OfTheFixtureGraph) {
                    "graph_picture.txt");
 }
 
-TEST(CharacterPicture, TerminalBytesPlaceEachRowAndChangeColourOnlyForVisibleCells) {
-  Framebuffer screen;
-  screen.SetColour(14);
-  screen.WriteAt(2, 1, "Hi");
-  screen.SetColour(9);
-  screen.WriteAt(2, 4, "!");
-  const std::string bytes = EncodeCharacterPicture(screen, 2, 2);
-  EXPECT_EQ(bytes, "\x1b[?25l\x1b[2;1H\x1b[0;93;40mHi \x1b[0;94;40m!" + std::string(76, ' ') + "\x1b[0m");
+std::string Describe(const testing::EmulatedCell& cell) {
+  return "U+" + std::to_string(static_cast<unsigned>(cell.ch)) + " in " + std::to_string(cell.pen.fg) + "/" +
+         std::to_string(cell.pen.bg) + (cell.pen.bold ? " bold" : "");
+}
+
+TEST(CharacterPicture, RendererBytesReplayEveryCellInTheScreensColours) {
+  const Framebuffer screen = FixtureGraph(GraphicsMode::SixteenColour, true);
+  const std::vector<PictureCell> picture = CharacterPictureOf(screen);
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    const TerminalCaps caps = TerminalCapsFor(term);
+    FrameWriter writer(caps);
+    testing::TerminalEmulator terminal;
+    // The text screen drawn before, then the picture over it, as the terminal shows the graph.
+    ScreenModel text;
+    text.SetColor(14, 1);
+    text.Write(std::string(2000, '\xb1'));
+    terminal.Feed(writer.Frame(text));
+    writer.Forget();
+    terminal.Feed(writer.Frame(CharacterPictureFrame(screen)));
+    EXPECT_EQ(terminal.Unknown(), 0) << term;
+    EXPECT_FALSE(terminal.CursorVisible()) << term;
+    int wrong = 0;
+    for (int row = 1; row <= Framebuffer::Rows && wrong < 5; ++row) {
+      for (int col = 1; col <= Framebuffer::Cols && wrong < 5; ++col) {
+        const PictureCell& cell = CellOf(picture, row, col);
+        // The same colours the rest of the screen gets on this terminal.
+        const CellStyle style = StyleForColors(cell.colour, 0, caps.colors);
+        const testing::EmulatedCell want{style.hidden ? U' ' : cell.glyph,
+                                         testing::EmulatedPen{style.fg, style.bg, style.bold}};
+        const testing::EmulatedCell& got = terminal.At(row - 1, col - 1);
+        if (!testing::LookAlike(got, want)) {
+          ADD_FAILURE() << term << ": row " << row << ", column " << col << " shows " << Describe(got) << ", not "
+                        << Describe(want);
+          ++wrong;
+        }
+      }
+    }
+  }
 }
 
 TEST(Sixel, OfTheFixtureGraph) {

@@ -52,15 +52,6 @@ PictureCell PixelCell(const Framebuffer& screen, int row, int col) {
   return {BrailleBlank + dots, static_cast<std::uint8_t>(colours.Dominant())};
 }
 
-// The ANSI colour number of a PC colour, whose order puts blue first where ANSI puts red.
-int AnsiForeground(int pcColour) {
-  static constexpr int Base[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const int base = Base[pcColour & 7];
-  return pcColour >= 8 ? 90 + base : 30 + base;
-}
-
-std::string CursorTo(int row, int col) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
-
 void AppendRun(std::string& out, char sixel, int count) {
   if (count >= 4) {
     out += "!" + std::to_string(count) + sixel;
@@ -138,23 +129,19 @@ std::string DumpCharacterPicture(const std::vector<PictureCell>& picture) {
   return text + "--\n" + colours;
 }
 
-std::string EncodeCharacterPicture(const Framebuffer& screen, int firstRow, int lastRow) {
+FrameImage CharacterPictureFrame(const Framebuffer& screen, int firstRow, int lastRow) {
   const std::vector<PictureCell> picture = CharacterPictureOf(screen);
-  std::string out = "\x1b[?25l";
-  int current = -1;
+  FrameImage image;
+  // The picture is the screen meant for multiplexers too, also where the terminal type names
+  // the terminal outside one (xterm-256color within tmux).
+  image.repeatsAnyGlyph = false;
   for (int row = std::max(firstRow, 1); row <= std::min(lastRow, Framebuffer::Rows); ++row) {
-    out += CursorTo(row, 1);
     for (int col = 1; col <= Framebuffer::Cols; ++col) {
       const PictureCell& cell = picture[static_cast<size_t>((row - 1) * Framebuffer::Cols + col - 1)];
-      // A blank shows only its black background, whatever the foreground.
-      if (current < 0 || (cell.glyph != U' ' && cell.colour != current)) {
-        current = cell.colour;
-        out += "\x1b[0;" + std::to_string(AnsiForeground(current)) + ";40m";
-      }
-      AppendUtf8(out, cell.glyph);
+      image.At(row, col) = FrameCell{cell.glyph, cell.colour, 0};
     }
   }
-  return out + "\x1b[0m";
+  return image;
 }
 
 std::string EncodeSixel(const Framebuffer& screen, int cellWidth, int cellHeight, int rows) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/framebuffer.hpp"
+#include "platform/renderer.hpp"
 
 namespace vhq {
 
@@ -30,9 +31,9 @@ std::vector<PictureCell> CharacterPictureOf(const Framebuffer& screen);
 // ("colour:count" separated by blanks), for golden files.
 std::string DumpCharacterPicture(const std::vector<PictureCell>& picture);
 
-// Rows `firstRow` to `lastRow` of the picture as terminal output: each row placed by a cursor
-// movement, on black, in the 16 ANSI colours, with the cursor hidden.
-std::string EncodeCharacterPicture(const Framebuffer& screen, int firstRow = 1, int lastRow = Framebuffer::Rows);
+// Rows `firstRow` to `lastRow` of the picture on black, the other rows blank, the cursor hidden:
+// a frame for the renderer, which sends it in the terminal's own colours like any other screen.
+FrameImage CharacterPictureFrame(const Framebuffer& screen, int firstRow = 1, int lastRow = Framebuffer::Rows);
 
 // Text rows 1 to `rows` of the screen as a sixel image covering `rows` x 80 cells of
 // `cellWidth` x `cellHeight` pixels, drawn from the top left corner of the terminal. Pixels are

@@ -123,11 +123,12 @@ void TerminalGraphics::Close() {
   screen_.reset();
 }
 
-std::string TerminalGraphics::DrawBytes() {
-  std::string bytes = "\x1b[0m\x1b[2J";
+std::string TerminalGraphics::DrawBytes(FrameWriter& writer) {
+  // The renderer starts afresh on a cleared screen, whatever it drew there before.
+  writer.Forget();
   switch (*kind_) {
     case PictureKind::Characters:
-      return bytes + EncodeCharacterPicture(*screen_);
+      return writer.Frame(CharacterPictureFrame(*screen_));
     case PictureKind::Sixel: {
       // The window may have changed size or font since the probe.
       const TerminalSize size = SizeOfTerminal();
@@ -137,13 +138,14 @@ std::string TerminalGraphics::DrawBytes() {
         cellWidth = size.pixelWidth / size.cols;
         cellHeight = size.pixelHeight / size.rows;
       }
-      return bytes + EncodeSixel(*screen_, cellWidth, cellHeight, SixelRows) +
-             EncodeCharacterPicture(*screen_, Framebuffer::Rows, Framebuffer::Rows);
+      // The last row as characters on the cleared screen, then the image over the rows above.
+      return writer.Frame(CharacterPictureFrame(*screen_, Framebuffer::Rows, Framebuffer::Rows)) +
+             EncodeSixel(*screen_, cellWidth, cellHeight, SixelRows);
     }
     case PictureKind::Kitty:
-      return bytes + EncodeKitty(EncodePng(ImageOf(*screen_)), Framebuffer::Cols, Framebuffer::Rows);
+      return "\x1b[0m\x1b[2J" + EncodeKitty(EncodePng(ImageOf(*screen_)), Framebuffer::Cols, Framebuffer::Rows);
   }
-  return bytes;
+  return {};
 }
 
 std::string TerminalGraphics::EraseBytes() { return kind_ == PictureKind::Kitty ? KittyErase() : std::string(); }

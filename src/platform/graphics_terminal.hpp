@@ -23,7 +23,7 @@ class TerminalGraphics : public GraphicsScreen, private TerminalPicture {
   void Close() override;
 
  private:
-  std::string DrawBytes() override;
+  std::string DrawBytes(FrameWriter& writer) override;
   std::string EraseBytes() override;
   // Asks the terminal what it can show; once, at the first opening.
   void ChooseKind();

@@ -151,10 +151,6 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
 // The frame writer.
 
 FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
-  for (int byte = 0; byte < 256; ++byte) {
-    AppendUtf8(glyphs_[byte], DisplayGlyph(static_cast<std::uint8_t>(byte)));
-    blankGlyph_[byte] = glyphs_[byte] == " ";
-  }
   for (int fg = 0; fg < 32; ++fg) {
     for (int bg = 0; bg < 8; ++bg) pensByColor_[fg * 8 + bg] = MakePen(fg, bg);
   }
@@ -210,24 +206,25 @@ FrameWriter::Pen FrameWriter::MakePen(int fg, int bg) const {
              style.reverse && !caps_.rev.empty()};
 }
 
-const FrameWriter::Pen& FrameWriter::PenFor(const Cell& cell) const {
+const FrameWriter::Pen& FrameWriter::PenFor(const FrameCell& cell) const {
   return pensByColor_[(cell.fg & 31) * 8 + (cell.bg & 7)];
 }
 
-bool FrameWriter::IsBlank(const Cell& cell) const {
-  return (cell.fg & 16) == 0 && ((cell.fg & 15) == (cell.bg & 7) || blankGlyph_[cell.ch]);
+bool FrameWriter::IsBlank(const FrameCell& cell) const {
+  return (cell.fg & 16) == 0 && ((cell.fg & 15) == (cell.bg & 7) || cell.glyph == U' ');
 }
 
-Cell FrameWriter::Appearance(const Cell& cell) const {
+FrameCell FrameWriter::Appearance(const FrameCell& cell) const {
   // A blank that does not blink shows only its background, whatever its text colour.
-  if (IsBlank(cell)) return Cell{' ', static_cast<std::uint8_t>(cell.bg == 0 ? 7 : 0), cell.bg};
+  if (IsBlank(cell)) return FrameCell{' ', static_cast<std::uint8_t>(cell.bg == 0 ? 7 : 0), cell.bg};
   return cell;
 }
 
-const std::string& FrameWriter::Glyph(const Cell& cell) const {
-  static const std::string blank = " ";
-  if ((cell.fg & 15) == (cell.bg & 7)) return blank;  // the same colour as its background
-  return glyphs_[cell.ch];
+std::string FrameWriter::Glyph(const FrameCell& cell) {
+  if ((cell.fg & 15) == (cell.bg & 7)) return " ";  // the same colour as its background
+  std::string text;
+  AppendUtf8(text, cell.glyph);
+  return text;
 }
 
 std::string FrameWriter::MakePenChange(const Pen& from, const Pen& to) const {
@@ -399,7 +396,7 @@ bool FrameWriter::ErasesIn(const Pen& pen) const {
 
 std::string FrameWriter::FullFrameStart() {
   // Everything goes: the black screen of the PC, the cursor at the top left.
-  Pen black = PenFor(Cell{' ', 7, 0});
+  Pen black = PenFor(FrameCell{' ', 7, 0});
   std::string out = caps_.sgr0;
   out += PenChange(Pen{-2, -2, false, false, false}, black);
   out += caps_.clear;
@@ -417,32 +414,32 @@ std::string FrameWriter::FullFrameStart() {
     }
   }
   // Without a way to clear, nothing on the screen is known to be blank.
-  const Cell cleared = caps_.clear.empty() ? Cell{0, 0xFF, 0xFF} : Cell{' ', 7, 0};
-  for (Cell& cell : shown_) cell = cleared;
-  // No row of the model counts as drawn: each is compared with the cleared screen.
-  for (Cell& cell : drawn_) cell = Cell{0, 0xFF, 0xFF};
+  const FrameCell cleared = caps_.clear.empty() ? FrameCell{0, 0xFF, 0xFF} : FrameCell{' ', 7, 0};
+  for (FrameCell& cell : shown_) cell = cleared;
+  // No row of the frame counts as drawn: each is compared with the cleared screen.
+  for (FrameCell& cell : drawn_) cell = FrameCell{0, 0xFF, 0xFF};
   if (caps_.colors > 0 && !caps_.bce) {
     // The cleared cells carry the terminal's own default colours, not black.
-    for (Cell& cell : shown_) cell = Cell{0, 0xFF, 0xFF};
+    for (FrameCell& cell : shown_) cell = FrameCell{0, 0xFF, 0xFF};
   }
   known_ = true;
   return out;
 }
 
-void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out) {
+void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) {
   constexpr int W = ScreenModel::Cols;
-  Cell* shown = &shown_[static_cast<size_t>(row) * W];
-  std::array<Cell, W> wanted;
+  FrameCell* shown = &shown_[static_cast<size_t>(row) * W];
+  std::array<FrameCell, W> wanted;
   std::array<bool, W> changed{};
   int first = -1;
   int last = -1;
-  // A row the model left as it was in the last frame is still on the screen.
-  Cell* drawn = &drawn_[static_cast<size_t>(row) * W];
+  // A row the frame left as it was in the last frame is still on the screen.
+  FrameCell* drawn = &drawn_[static_cast<size_t>(row) * W];
   bool same = true;
-  for (int col = 0; col < W && same; ++col) same = model.At(row + 1, col + 1) == drawn[col];
+  for (int col = 0; col < W && same; ++col) same = image.At(row + 1, col + 1) == drawn[col];
   if (same) return;
   for (int col = 0; col < W; ++col) {
-    wanted[col] = model.At(row + 1, col + 1);
+    wanted[col] = image.At(row + 1, col + 1);
     drawn[col] = wanted[col];
     changed[col] = !(Appearance(wanted[col]) == shown[col]);
     if (changed[col]) {
@@ -547,12 +544,14 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
     for (int to = 0; to < P; ++to) penCost[from * P + to] = static_cast<int>(PenChange(pens[from], pens[to]).size());
   }
   const auto change = [&](int from, int to) { return static_cast<long>(penCost[from * P + to]); };
+  std::array<std::string, W> glyphs;
   std::array<int, W> glyphLength{}, run{}, repeatCost{};
   std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
   std::vector<int> variants(static_cast<size_t>(W * P), P);
   for (int col = 0; col < W; ++col) {
-    glyphLength[col] = static_cast<int>(Glyph(wanted[col]).size());
-    if (repAfterGlyph_ && changed[col]) {
+    glyphs[col] = Glyph(wanted[col]);
+    glyphLength[col] = static_cast<int>(glyphs[col].size());
+    if (repAfterGlyph_ && changed[col] && (image.repeatsAnyGlyph || glyphLength[col] == 1)) {
       int length = 1;
       while (col + length < W && wanted[col + length] == wanted[col]) ++length;
       // Never up to the last column of a terminal exactly that wide: where the cursor
@@ -663,7 +662,7 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
         const Pen& want = pens[penOf[taken.col]];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += Glyph(wanted[taken.col]);
+        out += glyphs[taken.col];
         cursorCol = taken.col + 1;
         break;
       }
@@ -671,7 +670,7 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
         const Pen& want = pens[penOf[taken.col]];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += Glyph(wanted[taken.col]);
+        out += glyphs[taken.col];
         out += RepeatTail(taken.count);
         cursorCol = taken.col + taken.count;
         break;
@@ -695,9 +694,9 @@ void FrameWriter::RenderRow(int row, const ScreenModel& model, std::string& out)
   if (cursorCol >= caps_.columns) cursor_ = caps_.xenl ? Cursor{row, -1} : Cursor{-1, -1};
 }
 
-std::vector<int> FrameWriter::EraseStarts(const ScreenModel& model) const {
+std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
   constexpr int W = ScreenModel::Cols;
-  const Cell blackBlank{' ', 7, 0};
+  const FrameCell blackBlank{' ', 7, 0};
   std::vector<int> starts;
   if (caps_.ed.empty() || !ErasesIn(PenFor(blackBlank))) return starts;
   int first = -1;
@@ -708,7 +707,7 @@ std::vector<int> FrameWriter::EraseStarts(const ScreenModel& model) const {
   for (int row = 0; row < ScreenModel::Rows; ++row) {
     bool changed = false, whollyBlack = true;
     for (int col = 0; col < W; ++col) {
-      const Cell look = Appearance(model.At(row + 1, col + 1));
+      const FrameCell look = Appearance(image.At(row + 1, col + 1));
       whollyBlack = whollyBlack && look == blackBlank;
       if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
       changed = true;
@@ -728,14 +727,14 @@ std::vector<int> FrameWriter::EraseStarts(const ScreenModel& model) const {
   return starts;
 }
 
-void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
+void FrameWriter::RenderRows(const FrameImage& image, std::string& out) {
   constexpr int W = ScreenModel::Cols;
   // From some row down the screen may be cheaper erased in black and drawn on blank rows, when
   // enough of it turns blank: each such row is tried beside drawing every row as it is, and
   // the shortest way is kept.
-  const std::vector<int> starts = EraseStarts(model);
+  const std::vector<int> starts = EraseStarts(image);
   struct State {
-    std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown, drawn;
+    std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> shown, drawn;
     Cursor cursor;
     Pen pen;
   };
@@ -747,29 +746,29 @@ void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
     pen_ = state.pen;
   };
   if (starts.empty()) {
-    for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, out);
+    for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, out);
     return;
   }
   const State before = save();
   std::string best;
-  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, model, best);
+  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, best);
   State bestState = save();
-  const Pen black = PenFor(Cell{' ', 7, 0});
+  const Pen black = PenFor(FrameCell{' ', 7, 0});
   for (const int start : starts) {
     restore(before);
     std::string erased;
-    for (int row = 0; row < start; ++row) RenderRow(row, model, erased);
+    for (int row = 0; row < start; ++row) RenderRow(row, image, erased);
     // The pen in use erases in black too when only its background is to change, or not even that.
     const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
     erased += Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
     cursor_ = Cursor{start, 0};
     pen_ = eraser;
     for (size_t cell = static_cast<size_t>(start * W); cell < shown_.size(); ++cell) {
-      shown_[cell] = Cell{' ', 7, 0};
-      drawn_[cell] = Cell{0, 0xFF, 0xFF};
+      shown_[cell] = FrameCell{' ', 7, 0};
+      drawn_[cell] = FrameCell{0, 0xFF, 0xFF};
     }
     for (int row = start; row < ScreenModel::Rows && erased.size() < best.size(); ++row) {
-      RenderRow(row, model, erased);
+      RenderRow(row, image, erased);
     }
     if (erased.size() < best.size()) {
       best = std::move(erased);
@@ -780,18 +779,34 @@ void FrameWriter::RenderRows(const ScreenModel& model, std::string& out) {
   out += best;
 }
 
-std::string FrameWriter::Frame(const ScreenModel& model) {
+FrameImage FrameImageOf(const ScreenModel& model) {
+  FrameImage image;
+  for (int row = 1; row <= ScreenModel::Rows; ++row) {
+    for (int col = 1; col <= ScreenModel::Cols; ++col) {
+      const Cell& cell = model.At(row, col);
+      image.At(row, col) = FrameCell{DisplayGlyph(cell.ch), cell.fg, cell.bg};
+    }
+  }
+  image.cursorVisible = model.CursorVisible();
+  image.cursorRow = model.CursorRow();
+  image.cursorCol = model.CursorCol();
+  return image;
+}
+
+std::string FrameWriter::Frame(const ScreenModel& model) { return Frame(FrameImageOf(model)); }
+
+std::string FrameWriter::Frame(const FrameImage& image) {
   std::string out;
-  const bool visible = model.CursorVisible();
+  const bool visible = image.cursorVisible;
   if (!visible && cursorShown_ != false) {
     out += caps_.civis;
     cursorShown_ = false;
   }
   if (!known_) out += FullFrameStart();
-  RenderRows(model, out);
+  RenderRows(image, out);
   if (visible) {
-    const int row = std::min(model.CursorRow(), ScreenModel::Rows) - 1;
-    const int col = std::min(model.CursorCol(), ScreenModel::Cols) - 1;
+    const int row = std::min(image.cursorRow, ScreenModel::Rows) - 1;
+    const int col = std::min(image.cursorCol, ScreenModel::Cols) - 1;
     out += Move(cursor_, row, col);
     cursor_ = Cursor{row, col};
     if (cursorShown_ != true) {

@@ -47,6 +47,31 @@ std::uint32_t Xterm256Rgb(int index);
 // The classic PC palette colour 0-15 as 0xRRGGBB.
 std::uint32_t PcPaletteRgb(int pcColor);
 
+// One cell as the terminal is asked to show it: any character, not only those of code page 437;
+// the colours as in Cell.
+struct FrameCell {
+  char32_t glyph = U' ';
+  std::uint8_t fg = 7;  // 0-15, 16-31 blinking
+  std::uint8_t bg = 0;  // 0-7
+  bool operator==(const FrameCell&) const = default;
+};
+
+// Everything one frame shows: the screen model's text, or a picture made of characters.
+struct FrameImage {
+  std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> cells{};
+  bool cursorVisible = false;
+  int cursorRow = 1;  // rows and columns count from 1
+  int cursorCol = 1;
+  // Whether a repeat may follow a character of more than one byte: tmux (3.3) repeats only
+  // ASCII ones, whatever the description outside it claims.
+  bool repeatsAnyGlyph = true;
+  const FrameCell& At(int row, int col) const {
+    return cells[static_cast<size_t>((row - 1) * ScreenModel::Cols + col - 1)];
+  }
+  FrameCell& At(int row, int col) { return cells[static_cast<size_t>((row - 1) * ScreenModel::Cols + col - 1)]; }
+};
+FrameImage FrameImageOf(const ScreenModel& model);
+
 // A capability with its parameters filled in, padding removed.
 std::string ExpandCapability(const std::string& capability, int p1 = 0, int p2 = 0);
 
@@ -59,6 +84,7 @@ class FrameWriter {
   // Forget; the cursor shown or hidden as the model says. Wrapped in synchronized output where
   // the terminal takes it.
   std::string Frame(const ScreenModel& model);
+  std::string Frame(const FrameImage& image);
   // The terminal's contents are no longer known (another program drew, the size changed).
   void Forget() { known_ = false; }
   void SetSync(bool sync) { caps_.sync = sync; }
@@ -83,11 +109,12 @@ class FrameWriter {
   };
 
   Pen MakePen(int fg, int bg) const;
-  const Pen& PenFor(const Cell& cell) const;
-  const std::string& Glyph(const Cell& cell) const;
-  bool IsBlank(const Cell& cell) const;
+  const Pen& PenFor(const FrameCell& cell) const;
+  // The UTF-8 bytes that show the cell's character.
+  static std::string Glyph(const FrameCell& cell);
+  bool IsBlank(const FrameCell& cell) const;
   // What the terminal shows of a cell, the same for cells that look alike.
-  Cell Appearance(const Cell& cell) const;
+  FrameCell Appearance(const FrameCell& cell) const;
   const std::string& PenChange(const Pen& from, const Pen& to);
   std::string MakePenChange(const Pen& from, const Pen& to) const;
   std::string Move(Cursor from, int row, int col);
@@ -96,10 +123,10 @@ class FrameWriter {
   const std::string& Cached(std::map<int, std::string>& cache, const std::string& capability, int p1, int p2 = 0);
   std::string RepeatTail(int count);
   bool ErasesIn(const Pen& pen) const;
-  void RenderRow(int row, const ScreenModel& model, std::string& out);
+  void RenderRow(int row, const FrameImage& image, std::string& out);
   // The rows from which erasing the rest of the screen in black may be the shorter way.
-  std::vector<int> EraseStarts(const ScreenModel& model) const;
-  void RenderRows(const ScreenModel& model, std::string& out);
+  std::vector<int> EraseStarts(const FrameImage& image) const;
+  void RenderRows(const FrameImage& image, std::string& out);
   std::string FullFrameStart();
 
   TerminalCaps caps_;
@@ -108,11 +135,9 @@ class FrameWriter {
     bool combined = false;  // every form below is CSI params m, so one sequence holds them all
     std::string reset, bold, blink, reverse;
   } params_;
-  std::array<std::string, 256> glyphs_;
-  std::array<bool, 256> blankGlyph_{};
   std::array<Pen, 32 * 8> pensByColor_{};
-  std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> shown_{};  // what the terminal shows
-  std::array<Cell, ScreenModel::Rows * ScreenModel::Cols> drawn_{};  // the model's cells shown_ came from
+  std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> shown_{};  // what the terminal shows
+  std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> drawn_{};  // the model's cells shown_ came from
   bool known_ = false;
   Cursor cursor_;
   Pen pen_;

@@ -446,7 +446,7 @@ void Terminal::RenderEnlargeRequest(int width, int height) {
 
 void Terminal::RenderPicture() {
   if (pictureDrawn_) return;
-  outgoing_ += picture_->DrawBytes();
+  outgoing_ += picture_->DrawBytes(writer_);
   Send();
   pictureDrawn_ = true;
   screenForeign_ = true;

@@ -76,7 +76,8 @@ class TerminalPicture {
  public:
   virtual ~TerminalPicture() = default;
   // Draws the picture over the whole terminal; asked again after a resize or a hand-over.
-  virtual std::string DrawBytes() = 0;
+  // `writer` is the one the screen model goes through, for a picture made of characters.
+  virtual std::string DrawBytes(FrameWriter& writer) = 0;
   // Takes away what clearing the screen would leave of it, before the screen model returns.
   virtual std::string EraseBytes() = 0;
 };
