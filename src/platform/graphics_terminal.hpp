@@ -24,6 +24,7 @@ class TerminalGraphics : public GraphicsScreen, private TerminalPicture {
 
  private:
   std::string DrawBytes(FrameWriter& writer) override;
+  bool DrawnByWriter() const override { return kind_ == PictureKind::Characters; }
   std::string EraseBytes() override;
   // Asks the terminal what it can show; once, at the first opening.
   void ChooseKind();

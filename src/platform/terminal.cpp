@@ -449,7 +449,7 @@ void Terminal::RenderPicture() {
   outgoing_ += picture_->DrawBytes(writer_);
   Send();
   pictureDrawn_ = true;
-  screenForeign_ = true;
+  screenForeign_ = !picture_->DrawnByWriter();
 }
 
 void Terminal::ShowInstead(TerminalPicture* picture) {

@@ -78,6 +78,8 @@ class TerminalPicture {
   // Draws the picture over the whole terminal; asked again after a resize or a hand-over.
   // `writer` is the one the screen model goes through, for a picture made of characters.
   virtual std::string DrawBytes(FrameWriter& writer) = 0;
+  // Whether the last drawing went through the writer alone, which then knows the screen.
+  virtual bool DrawnByWriter() const = 0;
   // Takes away what clearing the screen would leave of it, before the screen model returns.
   virtual std::string EraseBytes() = 0;
 };
