@@ -163,6 +163,23 @@ TEST(Renderer, SendsOnlyWhatChangedAndWrapsFramesWhereTheTerminalSynchronizes) {
   }
 }
 
+TEST(Renderer, RepeatsOnlyAsciiCharacters) {
+  // tmux drops the repeat of any other character when it runs with a borrowed xterm type.
+  FrameWriter writer(TerminalCapsFor("xterm-256color"));
+  ScreenModel model;
+  model.SetColor(15, 1);
+  model.Locate(3, 1);
+  model.Write(std::string(30, '-'));
+  model.Locate(4, 1);
+  model.Write(std::string(30, '\xB1'));  // the shade of the boxes
+  const std::string frame = writer.Frame(model);
+  EXPECT_NE(frame.find("-\033[29b"), std::string::npos);
+  EXPECT_EQ(frame.find("\u2592\033["), std::string::npos);
+  TerminalEmulator replay(ScreenModel::Cols, ScreenModel::Rows);
+  replay.Feed(frame);
+  EXPECT_EQ(replay.At(3, 29).ch, U'\u2592');  // row 4, column 30, counted from 0
+}
+
 TEST(Renderer, RefusesTerminalsItCannotDrawOn) {
   EXPECT_THROW(TerminalCapsFor("no-such-terminal"), std::runtime_error);
   EXPECT_THROW(TerminalCapsFor(""), std::runtime_error);

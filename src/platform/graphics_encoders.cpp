@@ -132,9 +132,6 @@ std::string DumpCharacterPicture(const std::vector<PictureCell>& picture) {
 FrameImage CharacterPictureFrame(const Framebuffer& screen, int firstRow, int lastRow) {
   const std::vector<PictureCell> picture = CharacterPictureOf(screen);
   FrameImage image;
-  // The picture is the screen meant for multiplexers too, also where the terminal type names
-  // the terminal outside one (xterm-256color within tmux).
-  image.repeatsAnyGlyph = false;
   for (int row = std::max(firstRow, 1); row <= std::min(lastRow, Framebuffer::Rows); ++row) {
     for (int col = 1; col <= Framebuffer::Cols; ++col) {
       const PictureCell& cell = picture[static_cast<size_t>((row - 1) * Framebuffer::Cols + col - 1)];

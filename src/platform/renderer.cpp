@@ -184,8 +184,10 @@ FrameWriter::FrameWriter(TerminalCaps caps) : caps_(std::move(caps)) {
     params_.reverse = reverse.value_or("");
   }
   if (!caps_.rep.empty()) {
-    // The usual form writes the character, then asks for it again n - 1 times; that repeat
-    // works for any glyph, a multi-byte one included.
+    // The usual form writes the character, then asks for it again n - 1 times. Only ASCII
+    // characters are repeated so: tmux (3.3), run with a type that names the terminal outside
+    // it (xterm-256color), drops the repeat of any other, and so may other terminals that
+    // borrow a description.
     const std::string expanded = ExpandCapability(caps_.rep, 'x', 5);
     repAfterGlyph_ = expanded.size() > 1 && expanded[0] == 'x' && expanded.find('x', 1) == std::string::npos;
   }
@@ -551,7 +553,7 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
   for (int col = 0; col < W; ++col) {
     glyphs[col] = Glyph(wanted[col]);
     glyphLength[col] = static_cast<int>(glyphs[col].size());
-    if (repAfterGlyph_ && changed[col] && (image.repeatsAnyGlyph || glyphLength[col] == 1)) {
+    if (repAfterGlyph_ && changed[col] && glyphLength[col] == 1) {
       int length = 1;
       while (col + length < W && wanted[col + length] == wanted[col]) ++length;
       // Never up to the last column of a terminal exactly that wide: where the cursor

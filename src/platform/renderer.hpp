@@ -62,9 +62,6 @@ struct FrameImage {
   bool cursorVisible = false;
   int cursorRow = 1;  // rows and columns count from 1
   int cursorCol = 1;
-  // Whether a repeat may follow a character of more than one byte: tmux (3.3) repeats only
-  // ASCII ones, whatever the description outside it claims.
-  bool repeatsAnyGlyph = true;
   const FrameCell& At(int row, int col) const {
     return cells[static_cast<size_t>((row - 1) * ScreenModel::Cols + col - 1)];
   }
