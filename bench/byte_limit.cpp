@@ -251,7 +251,9 @@ class RowSolver {
     return LookAlike(cell, target_[static_cast<size_t>(column)]);
   }
 
-  // The character of `column` in pen `pen`, and as many more of it as a repeat can give.
+  // The character of `column` in pen `pen`, and as many more of it as a repeat can give. Only
+  // ASCII characters are repeated: tmux run with a borrowed xterm type (ssh from inside tmux,
+  // say) drops the repeat of any other, so no renderer can count on it.
   void Print(int column, int from, int pen) {
     const long cost = cost_[static_cast<size_t>(from)];
     if (cost >= Infinite) return;
@@ -259,7 +261,8 @@ class RowSolver {
     if (!Shows(column, printed)) return;
     const long character = cost + Utf8Length(printed.ch);
     Relax(Arrived(column + 1, pen), character, {Step::Print, from, 1});
-    for (int count = 2; column + count <= columns_ && Shows(column + count - 1, printed); ++count) {
+    for (int count = 2; printed.ch < 0x80 && column + count <= columns_ && Shows(column + count - 1, printed);
+         ++count) {
       Relax(Arrived(column + count, pen), character + Length(Pick(s_.rep, count)), {Step::Repeat, from, count});
     }
   }
