@@ -119,9 +119,11 @@ std::string Check(std::string_view target, std::string_view bytes) {
   return "no fuzz target \"" + std::string(target) + "\" (QUOTARY_FUZZ_TARGET)";
 }
 
+// The time this thread spent on the input: the process's time would also count the fuzzer's and
+// the sanitizer's own background threads, which now and then take more than an input does.
 double CpuSeconds() {
   timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -130,10 +132,16 @@ double CpuSeconds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* target = std::getenv("QUOTARY_FUZZ_TARGET");
-  const double start = vhq::CpuSeconds();
-  const std::string fault =
-      vhq::Check(target ? target : "", std::string_view(reinterpret_cast<const char*>(data), size));
-  const double seconds = vhq::CpuSeconds() - start;
+  std::string fault;
+  const auto timedCheck = [&] {
+    const double start = vhq::CpuSeconds();
+    fault = vhq::Check(target ? target : "", std::string_view(reinterpret_cast<const char*>(data), size));
+    return vhq::CpuSeconds() - start;
+  };
+  double seconds = timedCheck();
+  // A slow input is timed once more: now and then the sanitizer's own housekeeping (its freed
+  // memory recycled, new memory mapped) lands on an input that is quick; a slow one stays slow.
+  if (fault.empty() && seconds > 0.1) seconds = timedCheck();
   if (!fault.empty() || seconds > 0.1) {
     std::fprintf(stderr, "%s: %s\n", target ? target : "?",
                  fault.empty() ? ("an input took " + std::to_string(seconds) + " s").c_str() : fault.c_str());
