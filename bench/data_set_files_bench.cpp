@@ -87,12 +87,17 @@ void BM_SaveDataSet(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDataSet);
 
-void BM_SaveDataSetWithoutFlushes(benchmark::State& state) {
-  ScratchFolder folder;
+// Saves again and again in a scratch folder under `under`, the flushes left out.
+void SaveWithoutFlushesUnder(benchmark::State& state, const std::filesystem::path& under) {
+  ScratchFolder folder(under);
   PosixFileSystem disk(folder.Path(), std::nullopt);
   UnflushedFileSystem files(disk);
   const DataSet data = FullDataSet();
   for (auto _ : state) WriteDataSetFiles(files, 1, data);
+}
+
+void BM_SaveDataSetWithoutFlushes(benchmark::State& state) {
+  SaveWithoutFlushesUnder(state, std::filesystem::temp_directory_path());
 }
 BENCHMARK(BM_SaveDataSetWithoutFlushes);
 
@@ -104,11 +109,7 @@ void BM_SaveDataSetWithoutFlushesInRam(benchmark::State& state) {
     state.SkipWithError("no /dev/shm");
     return;
   }
-  ScratchFolder folder("/dev/shm");
-  PosixFileSystem disk(folder.Path(), std::nullopt);
-  UnflushedFileSystem files(disk);
-  const DataSet data = FullDataSet();
-  for (auto _ : state) WriteDataSetFiles(files, 1, data);
+  SaveWithoutFlushesUnder(state, "/dev/shm");
 }
 BENCHMARK(BM_SaveDataSetWithoutFlushesInRam);
 
