@@ -309,17 +309,23 @@ std::string Times(const std::string& step, int count) {
 
 }  // namespace
 
+// `count` steps one way: the form that takes the count, or its single step repeated where the
+// move is short.
+void FrameWriter::KeepSteps(std::optional<std::string>& best, std::map<int, std::string>& cache,
+                            const std::string& many, const std::string& one, int count) {
+  if (!many.empty()) Keep(best, Cached(cache, many, count));
+  if (!one.empty() && count <= 8) Keep(best, Times(one, count));
+}
+
 // The cheapest way along a row from column `from` to `to` (both known), or nothing.
 std::string FrameWriter::Horizontal(int from, int to) {
   if (from == to) return {};
   std::optional<std::string> best;
   if (!caps_.hpa.empty()) Keep(best, Cached(hpaCache_, caps_.hpa, to));
   if (to > from) {
-    if (!caps_.cuf.empty()) Keep(best, Cached(cufCache_, caps_.cuf, to - from));
-    if (!caps_.cuf1.empty() && to - from <= 8) Keep(best, Times(caps_.cuf1, to - from));
+    KeepSteps(best, cufCache_, caps_.cuf, caps_.cuf1, to - from);
   } else {
-    if (!caps_.cub.empty()) Keep(best, Cached(cubCache_, caps_.cub, from - to));
-    if (!caps_.cub1.empty() && from - to <= 8) Keep(best, Times(caps_.cub1, from - to));
+    KeepSteps(best, cubCache_, caps_.cub, caps_.cub1, from - to);
     if (!caps_.cr.empty()) {
       std::string viaStart = caps_.cr;
       if (to > 0) viaStart += Horizontal(0, to);
@@ -335,11 +341,9 @@ std::string FrameWriter::Vertical(int from, int to) {
   std::optional<std::string> best;
   if (!caps_.vpa.empty()) Keep(best, Cached(vpaCache_, caps_.vpa, to));
   if (to > from) {
-    if (!caps_.cud.empty()) Keep(best, Cached(cudCache_, caps_.cud, to - from));
-    if (!caps_.cud1.empty() && to - from <= 8) Keep(best, Times(caps_.cud1, to - from));
+    KeepSteps(best, cudCache_, caps_.cud, caps_.cud1, to - from);
   } else {
-    if (!caps_.cuu.empty()) Keep(best, Cached(cuuCache_, caps_.cuu, from - to));
-    if (!caps_.cuu1.empty() && from - to <= 8) Keep(best, Times(caps_.cuu1, from - to));
+    KeepSteps(best, cuuCache_, caps_.cuu, caps_.cuu1, from - to);
   }
   return best ? *best : std::string();
 }

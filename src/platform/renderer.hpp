@@ -115,6 +115,8 @@ class FrameWriter {
   const std::string& PenChange(const Pen& from, const Pen& to);
   std::string MakePenChange(const Pen& from, const Pen& to) const;
   std::string Move(Cursor from, int row, int col);
+  void KeepSteps(std::optional<std::string>& best, std::map<int, std::string>& cache, const std::string& many,
+                 const std::string& one, int count);
   std::string Horizontal(int from, int to);
   std::string Vertical(int from, int to);
   const std::string& Cached(std::map<int, std::string>& cache, const std::string& capability, int p1, int p2 = 0);
