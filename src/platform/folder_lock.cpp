@@ -6,22 +6,40 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix_io.hpp"
 
 namespace vhq {
 namespace {
 
+// The whole of a small system file, or what could be read of it.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  ReadAll(fd, text);
+  ::close(fd);
+  return text;
+}
+
+// The words of one line, as separated by blanks and tabs.
+std::vector<std::string_view> WordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while ((at = line.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    const size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
 }
 
 // The folder as the user would look for it: its full path where that can be had.
@@ -79,16 +97,16 @@ std::optional<pid_t> LockHolderIn(std::string_view procLocks, unsigned major, un
   // "->" after the number and is not a holder.
   char wanted[64];
   std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major, minor, static_cast<unsigned long>(inode));
-  std::istringstream lines{std::string(procLocks)};
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string ordinal, kind, mode, access, pid, file;
-    if (!(fields >> ordinal >> kind >> mode >> access >> pid >> file)) continue;
-    if (kind != "FLOCK" || file != wanted) continue;
-    char* end = nullptr;
-    const long number = std::strtol(pid.c_str(), &end, 10);
-    if (end != pid.c_str() && *end == '\0' && number > 0) return static_cast<pid_t>(number);
+  while (!procLocks.empty()) {
+    const size_t end = std::min(procLocks.find('\n'), procLocks.size());
+    const std::vector<std::string_view> fields = WordsOf(procLocks.substr(0, end));
+    procLocks.remove_prefix(std::min(end + 1, procLocks.size()));
+    // ordinal, kind, mode, access, process, file
+    if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != wanted) continue;
+    const std::string pid(fields[4]);
+    char* last = nullptr;
+    const long number = std::strtol(pid.c_str(), &last, 10);
+    if (last != pid.c_str() && *last == '\0' && number > 0) return static_cast<pid_t>(number);
   }
   return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vhq {
@@ -23,15 +24,17 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 bool ReadAll(int fd, std::string& content) {
-  char buffer[65536];
+  // Straight into the string, which grows as needed: no buffer beside it.
+  size_t used = content.size();
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    if (used == content.size()) content.resize(used + std::max<size_t>(4096, used));
+    const ssize_t got = ::read(fd, content.data() + used, content.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      content.resize(used);
+      return got == 0;
     }
-    if (got == 0) return true;
-    content.append(buffer, static_cast<size_t>(got));
+    used += static_cast<size_t>(got);
   }
 }
 

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/failure.hpp"
+#include "platform/posix_io.hpp"
 
 extern char** environ;
 
@@ -49,7 +49,7 @@ class VisitStartFiles {
     std::string pattern = base + "/quotary-visit-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return;
     folder_ = pattern;
-    if (!(std::ofstream(PosixFile()) << PosixStartFile) || !(std::ofstream(ZshFile()) << ZshStartFile)) Remove();
+    if (!WriteNewFile(PosixFile(), PosixStartFile) || !WriteNewFile(ZshFile(), ZshStartFile)) Remove();
   }
   ~VisitStartFiles() { Remove(); }
   VisitStartFiles(const VisitStartFiles&) = delete;
@@ -61,6 +61,12 @@ class VisitStartFiles {
   std::string ZshFile() const { return folder_ + ZshStartFileName; }
 
  private:
+  static bool WriteNewFile(const std::string& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text);
+    return ::close(fd) == 0 && written;
+  }
   static std::string EnvironmentValueOr(const char* name, const char* otherwise) {
     const char* value = std::getenv(name);
     return value == nullptr || *value == '\0' ? otherwise : value;
