@@ -113,6 +113,21 @@ TEST_F(PosixShellTest, EmptyComspecFallsBackToAShell) {
   EXPECT_EQ(InteractiveShellProgram(), "/opt/shell");
 }
 
+TEST(LoginShell, IsTheLastFieldOfTheUsersLine) {
+  const std::string passwd =
+      "root:x:0:0:root:/root:/bin/bash\n"
+      "ann:x:1000:1000:Ann,,,:/home/ann:/usr/bin/zsh\n"
+      "bob:x:10001:100::/home/bob:\n"
+      "broken:x:1001\n"
+      "eve:x:1002:100::/home/eve:/bin/dash";
+  EXPECT_EQ(LoginShellIn(passwd, 1000), "/usr/bin/zsh");
+  EXPECT_EQ(LoginShellIn(passwd, 0), "/bin/bash");
+  EXPECT_EQ(LoginShellIn(passwd, 1002), "/bin/dash");  // the last line without its newline
+  EXPECT_EQ(LoginShellIn(passwd, 10001), "");          // no shell named
+  EXPECT_EQ(LoginShellIn(passwd, 1001), "");           // too few fields
+  EXPECT_EQ(LoginShellIn(passwd, 100), "");            // a group number is no user
+}
+
 TEST(VisitEnvironment, TeachesEXITAndKeepsTheUsersStartFiles) {
   char path[] = "PATH=/bin";
   char env[] = "ENV=/home/ann/.shrc";

@@ -20,16 +20,6 @@
 namespace vhq {
 namespace {
 
-// The whole of a small system file, or what could be read of it.
-std::string ReadWhole(const std::string& path) {
-  std::string text;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return text;
-  ReadAll(fd, text);
-  ::close(fd);
-  return text;
-}
-
 // The words of one line, as separated by blanks and tabs.
 std::vector<std::string_view> WordsOf(std::string_view line) {
   std::vector<std::string_view> words;
@@ -55,9 +45,9 @@ std::string HolderDescription(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return "another program";
   const std::optional<pid_t> pid =
-      LockHolderIn(ReadWhole("/proc/locks"), major(info.st_dev), minor(info.st_dev), info.st_ino);
+      LockHolderIn(ReadWholeFile("/proc/locks"), major(info.st_dev), minor(info.st_dev), info.st_ino);
   if (!pid) return "another program";
-  std::string name = ReadWhole("/proc/" + std::to_string(*pid) + "/comm");
+  std::string name = ReadWholeFile("/proc/" + std::to_string(*pid) + "/comm");
   while (!name.empty() && name.back() == '\n') name.pop_back();
   if (name.empty()) name = "a program";
   return name + " (process " + std::to_string(*pid) + ")";

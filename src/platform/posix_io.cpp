@@ -1,5 +1,6 @@
 #include "platform/posix_io.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,15 @@ bool ReadAll(int fd, std::string& content) {
     }
     used += static_cast<size_t>(got);
   }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string text;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  ReadAll(fd, text);
+  ::close(fd);
+  return text;
 }
 
 }  // namespace vhq

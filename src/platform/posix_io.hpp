@@ -14,4 +14,8 @@ bool WriteAll(int fd, std::string_view data);
 // A file too large for memory throws std::bad_alloc or std::length_error.
 bool ReadAll(int fd, std::string& content);
 
+// The whole of a small system file (/proc, /etc), or what could be read of it: empty when it
+// cannot be opened.
+std::string ReadWholeFile(const std::string& path);
+
 }  // namespace vhq

@@ -1,11 +1,11 @@
 #include "platform/posix_shell.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -186,12 +186,31 @@ std::vector<std::string> VisitEnvironment(char* const* inherited, const std::str
 std::string InteractiveShellProgram() {
   std::string program = EnvironmentValue("COMSPEC");
   if (!program.empty()) return program;
-  if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_shell != nullptr) {
-    program = user->pw_shell;
-    if (!program.empty()) return program;
-  }
+  // Read from the password file itself: the program is linked statically, where the name
+  // service switch would have to load the system's shared libraries at run time.
+  program = LoginShellIn(ReadWholeFile("/etc/passwd"), ::getuid());
+  if (!program.empty()) return program;
   program = EnvironmentValue("SHELL");
   return program.empty() ? "/bin/sh" : program;
+}
+
+std::string LoginShellIn(std::string_view passwd, unsigned uid) {
+  const std::string wanted = std::to_string(uid);
+  while (!passwd.empty()) {
+    const size_t end = std::min(passwd.find('\n'), passwd.size());
+    std::string_view line = passwd.substr(0, end);
+    passwd.remove_prefix(std::min(end + 1, passwd.size()));
+    // name:password:uid:gid:comment:home:shell
+    std::string_view fields[7];
+    size_t count = 0;
+    for (; count < 7 && !line.empty(); ++count) {
+      const size_t colon = std::min(line.find(':'), line.size());
+      fields[count] = line.substr(0, colon);
+      line.remove_prefix(std::min(colon + 1, line.size()));
+    }
+    if (count == 7 && fields[2] == wanted) return std::string(fields[6]);
+  }
+  return {};
 }
 
 std::string PosixShell::CurrentDirectory() {

@@ -1,6 +1,7 @@
 #pragma once
 // The user's own command interpreter, visited with the terminal handed over to it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/command_shell.hpp"
@@ -34,6 +35,9 @@ class PosixShell : public CommandShell {
 
 // The interpreter to start: COMSPEC, the login shell, SHELL, then /bin/sh.
 std::string InteractiveShellProgram();
+
+// The login shell of the user `uid` in the lines of a password file, or empty.
+std::string LoginShellIn(std::string_view passwd, unsigned uid);
 
 // The environment of a visit: the program's own, with what makes the shells of the bash, dash
 // and zsh families take EXIT for exit, through the start-up files in the folder `startFiles`
