@@ -69,7 +69,7 @@ std::string Grouped(long value) {
   return grouped;
 }
 
-// The write calls and bytes a preloaded counter saw, in a file mapped by both sides.
+// The write calls and bytes the write counter saw, in a file mapped by both sides.
 class WriteCounters {
  public:
   WriteCounters() {
@@ -337,7 +337,7 @@ struct Paths {
   std::string demo;  // the demo data maker
   std::string trivial;
   std::string plainNcurses;
-  std::string counterShim;
+  std::string writeCounter;  // the tracer that counts write calls
   std::string benchDirectory;
   std::string work;  // a scratch folder
 };
@@ -357,6 +357,13 @@ std::string PrepareDemo(const Paths& paths) {
 
 Launch ProgramLaunch(const Paths& paths, const std::string& folder) {
   return {{paths.program}, folder, {{"QUOTARY_GRAPHICS", "braille"}}};
+}
+
+// `launch` started under the write counter, which counts into `counters`.
+Launch Counted(const Paths& paths, Launch launch, const WriteCounters& counters) {
+  launch.arguments.insert(launch.arguments.begin(), paths.writeCounter);
+  launch.environment.push_back({"QUOTARY_BENCH_WRITES", counters.Path()});
+  return launch;
 }
 
 struct Transition {
@@ -479,10 +486,7 @@ FramesLimit LimitOverFrames(std::string_view output, size_t from, const std::vec
 void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalStrings& strings, Table& table,
                   Figures& figures) {
   WriteCounters counters;
-  Launch launch = ProgramLaunch(paths, folder);
-  launch.environment.push_back({"LD_PRELOAD", paths.counterShim});
-  launch.environment.push_back({"QUOTARY_BENCH_WRITES", counters.Path()});
-  PtyRun run(launch);
+  PtyRun run(Counted(paths, ProgramLaunch(paths, folder), counters));
   table.Section("Terminal bytes per transition (pseudo-terminal 80 x 25, TERM=xterm-256color)",
                 {"transition", "bytes", "limit", "ratio", "writes", "frames", "unknown", "limit replayed"});
   long totalBytes = 0, totalLimit = 0, totalWrites = 0;
@@ -544,9 +548,7 @@ void MeasureBytes(const Paths& paths, const std::string& folder, const TerminalS
 // The plain ncurses program's full menu frame, its bytes beside their limit.
 void MeasurePlainNcursesBytes(const Paths& paths, const TerminalStrings& strings, Table& table) {
   WriteCounters counters;
-  PtyRun run({{paths.plainNcurses},
-              paths.work,
-              {{"LD_PRELOAD", paths.counterShim}, {"QUOTARY_BENCH_WRITES", counters.Path()}}});
+  PtyRun run(Counted(paths, {{paths.plainNcurses}, paths.work, {}}, counters));
   const EmulatedScreen before = run.Terminal().Snapshot();
   run.WaitUntil(ShowsText("Enter function number:"));
   run.WaitForQuiet(QuietMs);
@@ -745,7 +747,7 @@ void MeasureComputation(const Paths& paths, Table& table, Figures& figures) {
 int main(int argc, char** argv) {
   using namespace vhq::bench;
   if (argc != 8) {
-    std::cerr << "usage: bench_table PROGRAM DEMO TRIVIAL PLAIN_NCURSES COUNTER_SHIM BENCH_DIR WORK_DIR\n";
+    std::cerr << "usage: bench_table PROGRAM DEMO TRIVIAL PLAIN_NCURSES WRITE_COUNTER BENCH_DIR WORK_DIR\n";
     return 2;
   }
   ::mkdir(argv[7], 0700);

@@ -1,61 +1,65 @@
-// Preloaded into a program under measurement: counts its write and writev calls to a terminal,
-// the bytes they carry and where each call ended, in a file that the benchmark maps too (its
-// name in QUOTARY_BENCH_WRITES), so the benchmark reads the figures between two frames.
-#include <dlfcn.h>
+// `bench_write_counter PROGRAM ARGS...` runs a program under measurement under a syscall
+// tracer that counts its write calls to a terminal, the bytes they carry and where each call
+// ended, in a file that the benchmark maps too (its name in QUOTARY_BENCH_WRITES), so the
+// benchmark reads the figures between two frames. The calls are seen in the kernel, so a static
+// program is counted as well as a dynamic one.
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/uio.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "support/syscall_tracer.hpp"
 #include "write_log.hpp"
 
 namespace {
 
-using Counters = vhq::bench::WriteLog;
+using vhq::bench::WriteLog;
+using vhq::testing::SyscallStop;
 
-Counters* Shared() {
-  static Counters* counters = [] {
-    const char* path = std::getenv("QUOTARY_BENCH_WRITES");
-    if (!path) return static_cast<Counters*>(nullptr);
-    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0) return static_cast<Counters*>(nullptr);
-    void* memory = ::mmap(nullptr, sizeof(Counters), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    return memory == MAP_FAILED ? nullptr : static_cast<Counters*>(memory);
-  }();
-  return counters;
+WriteLog* MapWriteLog() {
+  const char* path = std::getenv("QUOTARY_BENCH_WRITES");
+  if (!path) return nullptr;
+  const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  void* memory = ::mmap(nullptr, sizeof(WriteLog), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  return memory == MAP_FAILED ? nullptr : static_cast<WriteLog*>(memory);
 }
 
-void Count(int fd, ssize_t written) {
-  if (written < 0 || !::isatty(fd)) return;
-  if (Counters* counters = Shared()) {
+bool IsWrite(long number) {
+  return number == SYS_write || number == SYS_writev || number == SYS_pwrite64 || number == SYS_pwritev ||
+         number == SYS_pwritev2;
+}
+
+class WriteCounter final : public vhq::testing::SyscallObserver {
+ public:
+  void Entered(SyscallStop&) override {}
+
+  // Counted once the call has returned, as the bytes are in the terminal by then.
+  void Exited(SyscallStop& call, long written) override {
+    if (!log_ || written < 0 || !IsWrite(call.Number())) return;
+    if (!vhq::testing::IsTerminal(call.Pid(), static_cast<int>(call.Argument(0)))) return;
     // The end is stored before the call is counted, so a reader that sees the call sees its end.
-    const long call = counters->calls.load();
-    const long end = counters->bytes.fetch_add(written) + written;
-    counters->ends[call % Counters::Capacity].store(end);
-    counters->calls.store(call + 1);
+    const long number = log_->calls.load();
+    const long end = log_->bytes.fetch_add(written) + written;
+    log_->ends[number % WriteLog::Capacity].store(end);
+    log_->calls.store(number + 1);
   }
-}
 
-template <typename Function>
-Function Next(const char* name) {
-  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+ private:
+  WriteLog* log_ = MapWriteLog();
+};
 
 }  // namespace
 
-extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
-  static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
-  const ssize_t written = next(fd, buffer, size);
-  Count(fd, written);
-  return written;
-}
-
-extern "C" ssize_t writev(int fd, const iovec* vectors, int count) {
-  static const auto next = Next<ssize_t (*)(int, const iovec*, int)>("writev");
-  const ssize_t written = next(fd, vectors, count);
-  Count(fd, written);
-  return written;
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  WriteCounter counter;
+  return vhq::testing::ExecTraced(argv + 1, counter);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The file that the preloaded write counter and the benchmark both map: how many write and
+// The file that the write counter and the benchmark both map: how many write and
 // writev calls went to a terminal, the bytes they carried, and where in those bytes each call
 // ended, so the benchmark can split a transition's output into the frames the program wrote.
 #include <atomic>

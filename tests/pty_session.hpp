@@ -29,7 +29,10 @@ struct PtyOptions {
 
 class PtySession {
  public:
-  PtySession(const std::string& program, const PtyOptions& options) {
+  PtySession(const std::string& program, const PtyOptions& options) : PtySession(std::vector{program}, options) {}
+
+  // `command` is a program's path and its arguments.
+  PtySession(const std::vector<std::string>& command, const PtyOptions& options) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -42,7 +45,10 @@ class PtySession {
         const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
       ::_exit(127);
     }
     if (master_ >= 0) ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -1,4 +1,4 @@
-// The real program in a pseudo-terminal, with its file calls watched by a preloaded shim: killed
+// The real program in a pseudo-terminal, with its file calls watched by a syscall tracer: killed
 // at random moments of a save, killed or failed at every single call of a save and of a load,
 // and saving onto a full disk and past a file-size limit. After each, the next load finds one
 // whole data set and no temporary file, the failure was shown, and the program went on.
@@ -86,15 +86,14 @@ struct ProgramFolder {
   bool owned = true;
 };
 
+// The program as the tracer starts it, which fails or kills it as the environment says.
+const std::vector<std::string> Traced = {FAULTS_TRACER, PROGRAM};
+
 PtyOptions InFolder(const ProgramFolder& folder, std::vector<std::pair<std::string, std::string>> environment = {}) {
-  environment.emplace_back("LD_PRELOAD", FAULTS_SHIM);
-  // A sanitized program wants its runtime first; the shim only passes calls on.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
   return {.directory = folder.path, .environment = std::move(environment), .fileSizeLimit = std::nullopt};
 }
 
-// One watched call of the shim's log: its number, what it was, and the file.
+// One watched call of the tracer's log: its number, what it was, and the file.
 struct Call {
   long number;
   std::string what;
@@ -118,11 +117,11 @@ std::vector<Call> CallsOnDataSetTwo(const std::vector<Call>& calls) {
   return chosen;
 }
 
-// Runs the session with the shim set up as `environment` says and with `keys`; the wait status.
+// Runs the session with the tracer set up as `environment` says and with `keys`; the wait status.
 std::optional<int> RunSession(const ProgramFolder& folder, const std::string& keys,
                               std::vector<std::pair<std::string, std::string>> environment,
                               std::string* output = nullptr) {
-  PtySession session(PROGRAM, InFolder(folder, std::move(environment)));
+  PtySession session(Traced, InFolder(folder, std::move(environment)));
   session.Send(keys);
   std::optional<int> status = session.WaitForEnd(Patience);
   if (output) *output = session.Output();
@@ -134,7 +133,7 @@ bool KilledBySigkill(std::optional<int> status) {
 }
 bool EndedCleanly(std::optional<int> status) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0; }
 
-// The watched calls of one session in the folder as it stands, learnt from the shim's log.
+// The watched calls of one session in the folder as it stands, learnt from the tracer's log.
 std::vector<Call> WatchedCalls(const ProgramFolder& folder, const std::string& keys) {
   const std::string log = folder.path + ".log";
   fs::remove(log);
@@ -162,7 +161,7 @@ TEST(RealProgram, KilledAtRandomMomentsOfSavesItLeavesOneWholeDataSet) {
     folder.Reset();
     std::optional<int> status;
     if (trial % 2 == 0) {
-      // Killed by the shim just before or just after one call of the save.
+      // Killed by the tracer just before or just after one call of the save.
       const Call& call = saveCalls[random() % saveCalls.size()];
       status = RunSession(folder, keys,
                           {{"QUOTARY_FAULTS_AT", std::to_string(call.number)},
@@ -172,9 +171,9 @@ TEST(RealProgram, KilledAtRandomMomentsOfSavesItLeavesOneWholeDataSet) {
       // Killed from outside at a random moment while the save runs, its calls slowed down.
       int notify[2];
       ASSERT_EQ(::pipe(notify), 0);
-      PtySession session(PROGRAM, InFolder(folder, {{"QUOTARY_FAULTS_DELAY_US", std::to_string(DelayUs)},
-                                                    {"QUOTARY_FAULTS_NOTIFY_AT", std::to_string(saveCalls[0].number)},
-                                                    {"QUOTARY_FAULTS_NOTIFY_FD", std::to_string(notify[1])}}));
+      PtySession session(Traced, InFolder(folder, {{"QUOTARY_FAULTS_DELAY_US", std::to_string(DelayUs)},
+                                                   {"QUOTARY_FAULTS_NOTIFY_AT", std::to_string(saveCalls[0].number)},
+                                                   {"QUOTARY_FAULTS_NOTIFY_FD", std::to_string(notify[1])}}));
       ::close(notify[1]);
       session.Send(keys);
       char byte;
@@ -204,7 +203,7 @@ TEST(RealProgram, KilledAtRandomMomentsOfSavesItLeavesOneWholeDataSet) {
   EXPECT_GT(tally.fresh, 0);
 }
 
-// The system's words for each failure the shim can give, as the notice shows them.
+// The system's words for each failure the tracer can give, as the notice shows them.
 const std::map<std::string, std::string> Reasons = {
     {"EIO", std::strerror(EIO)}, {"ENOSPC", std::strerror(ENOSPC)}, {"EINTR", std::strerror(EINTR)}};
 
@@ -239,7 +238,7 @@ void SweepCalls(const std::vector<Call>& calls, const std::function<void()>& pre
       SCOPED_TRACE("call " + std::to_string(call.number) + " " + call.what + " " + call.name + ": " + what);
       prepare();
       PtySession session(
-          PROGRAM, InFolder(folder, {{"QUOTARY_FAULTS_AT", std::to_string(call.number)}, {"QUOTARY_FAULTS_DO", what}}));
+          Traced, InFolder(folder, {{"QUOTARY_FAULTS_AT", std::to_string(call.number)}, {"QUOTARY_FAULTS_DO", what}}));
       session.Send(steps.before);
       ASSERT_TRUE(session.WaitForText(steps.question, Patience));
       const size_t asked = session.Output().size();
@@ -350,7 +349,7 @@ struct LastingFailure {
   void Run(ProgramFolder& folder, const PtyOptions& options, const std::string& reason,
            const std::function<void()>& mend = {}) {
     ++runs;
-    PtySession session(PROGRAM, options);
+    PtySession session(Traced, options);
     session.Send(PastTheTitle + LoadDataSetOne + "8\r2\r2\r");
     ASSERT_TRUE(session.WaitForText("Are You Sure About This", Patience));
     const size_t asked = session.Output().size();
