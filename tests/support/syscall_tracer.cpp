@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -82,6 +83,15 @@ int Follow(pid_t pid, SyscallObserver& observer) {
   }
 }
 
+// Reads one byte, or nothing once the other end is closed.
+bool ReadByte(int fd) {
+  char byte;
+  ssize_t got;
+  while ((got = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
+  }
+  return got == 1;
+}
+
 }  // namespace
 
 std::string SyscallStop::TextArgument(int index) const {
@@ -136,30 +146,33 @@ bool SyscallStop::Exit(long rawResult, long& result) {
 }
 
 int ExecTraced(char** argv, SyscallObserver& observer) {
-  int ready[2];
-  if (::pipe2(ready, O_CLOEXEC) != 0) return 126;
+  // `allowed` closes once the tracer may seize the launcher; `seized` carries a byte once it has.
+  int allowed[2], seized[2];
+  if (::pipe2(allowed, O_CLOEXEC) != 0 || ::pipe2(seized, O_CLOEXEC) != 0) return 126;
   const pid_t program = ::getpid();
   const pid_t tracer = ::fork();
   if (tracer < 0) return 126;
   if (tracer == 0) {
-    ::close(ready[0]);
+    ::close(allowed[1]);
+    ::close(seized[0]);
     ::setsid();
+    ReadByte(allowed[0]);
     if (::ptrace(PTRACE_SEIZE, program, nullptr, reinterpret_cast<void*>(Options)) != 0) {
       std::perror("ptrace");
       ::_exit(1);
     }
-    // The byte says the program is seized; without it the launcher gives up.
-    if (::write(ready[1], "!", 1) != 1) ::_exit(1);
-    ::close(ready[1]);
+    if (::write(seized[1], "!", 1) != 1) ::_exit(1);
+    ::close(seized[1]);
     ::_exit(Follow(program, observer));
   }
-  ::close(ready[1]);
-  char byte;
-  ssize_t got;
-  while ((got = ::read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
-  }
-  ::close(ready[0]);
-  if (got != 1) {
+  ::close(allowed[0]);
+  ::close(seized[1]);
+  // Where Yama lets a process be traced by its ancestors alone, it is told of this tracer.
+  ::prctl(PR_SET_PTRACER, tracer, 0, 0, 0);
+  ::close(allowed[1]);
+  const bool traced = ReadByte(seized[0]);
+  ::close(seized[0]);
+  if (!traced) {
     std::fprintf(stderr, "%s: could not trace the program\n", argv[0]);
     return 126;
   }
