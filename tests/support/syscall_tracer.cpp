@@ -157,6 +157,7 @@ int ExecTraced(char** argv, SyscallObserver& observer) {
     ::close(seized[0]);
     ::setsid();
     ReadByte(allowed[0]);
+    ::close(allowed[0]);
     if (::ptrace(PTRACE_SEIZE, program, nullptr, reinterpret_cast<void*>(Options)) != 0) {
       std::perror("ptrace");
       ::_exit(1);
