@@ -64,7 +64,7 @@ TEST(SyscallTracer, AStoppedProgramStopsForItsParentAndGoesOnAtSigcont) {
 }
 
 TEST(SyscallTracer, AProgramKilledFromOutsideDiesBySigkill) {
-  const pid_t pid = StartTraced("sleep 5");
+  const pid_t pid = StartTraced("exec sleep 5");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ::kill(pid, SIGKILL);
   const std::optional<int> status = WaitFor(pid);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace vhq::testing {
@@ -90,6 +91,14 @@ bool ReadByte(int fd) {
   while ((got = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
   }
   return got == 1;
+}
+
+// LeakSanitizer checks at exit by tracing the program's threads itself, which fails on a
+// program already traced, so a sanitized program runs without it here.
+void WithoutLeakChecks() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  const std::string value = std::string(options ? options : "") + ":detect_leaks=0";
+  ::setenv("ASAN_OPTIONS", value.c_str(), 1);
 }
 
 }  // namespace
@@ -177,6 +186,7 @@ int ExecTraced(char** argv, SyscallObserver& observer) {
     std::fprintf(stderr, "%s: could not trace the program\n", argv[0]);
     return 126;
   }
+  WithoutLeakChecks();
   ::execv(argv[0], argv);
   std::perror(argv[0]);
   return 127;

@@ -9,7 +9,7 @@
 // signal sent to that process reaches the program as it would untraced. The tracer leaves the
 // terminal's session, so keys typed there (^C, ^Z) reach the program alone, and it ends with the
 // program; should it die first, the program is killed with it. The program's children are not
-// followed.
+// followed. A sanitized program runs without LeakSanitizer, which cannot work on a traced one.
 #include <sys/types.h>
 
 #include <cstdint>
