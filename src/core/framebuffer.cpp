@@ -29,7 +29,7 @@ const std::array<Rgb, 16> PcPalette = {{
 Framebuffer::Framebuffer(GraphicsMode mode)
     : mode_(mode),
       colour_(mode == GraphicsMode::TwoColour ? 1 : 15),
-      pixels_(static_cast<size_t>(Width) * Height, 0),
+      packed_(static_cast<size_t>(Width) * Height / 2, 0),
       cells_(static_cast<size_t>(Rows) * Cols) {}
 
 std::vector<Rgb> Framebuffer::Palette() const {
@@ -45,9 +45,24 @@ void Framebuffer::SetColour(int colour) {
   }
 }
 
+std::vector<std::uint8_t> Framebuffer::Pixels() const {
+  std::vector<std::uint8_t> pixels(static_cast<size_t>(Width) * Height);
+  for (size_t pixel = 0; pixel < pixels.size(); ++pixel) {
+    pixels[pixel] = static_cast<std::uint8_t>(packed_[pixel / 2] >> NibbleShift(pixel) & 15);
+  }
+  return pixels;
+}
+
+void Framebuffer::Put(int x, int y, std::uint8_t colour) {
+  const size_t pixel = static_cast<size_t>(y) * Width + x;
+  std::uint8_t& pair = packed_[pixel / 2];
+  const int shift = NibbleShift(pixel);
+  pair = static_cast<std::uint8_t>((pair & ~(15 << shift)) | colour << shift);
+}
+
 void Framebuffer::Plot(int x, int y) {
   if (x < 0 || x >= Width || y < 0 || y >= Height) return;
-  pixels_[static_cast<size_t>(y) * Width + x] = colour_;
+  Put(x, y, colour_);
 }
 
 void Framebuffer::SetPixel(int x, int y) {
@@ -122,7 +137,7 @@ void Framebuffer::PutChar(std::uint8_t ch) {
   for (int dy = 0; dy < CellSize; ++dy) {
     for (int dx = 0; dx < CellSize; ++dx) {
       const bool lit = (glyph[dy] & (0x80 >> dx)) != 0;
-      pixels_[static_cast<size_t>(top + dy) * Width + left + dx] = lit ? colour_ : 0;
+      Put(left + dx, top + dy, lit ? colour_ : 0);
     }
   }
   cells_[static_cast<size_t>(row_ - 1) * Cols + (col_ - 1)] = TextCell{ch, colour_, true};

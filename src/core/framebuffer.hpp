@@ -1,5 +1,5 @@
 #pragma once
-// The 640 x 200 graphics screen as a value: one palette index per pixel, the drawing operations
+// The 640 x 200 graphics screen as a value: a palette index per pixel, the drawing operations
 // the stock graph needs, and text in 8 x 8 cells that line up with the 80 x 25 text grid. Lines
 // are drawn by exact integer steps, so a graph has the same pixels on every machine.
 #include <array>
@@ -68,18 +68,25 @@ class Framebuffer {
     Write(cp437);
   }
 
-  std::uint8_t At(int x, int y) const { return pixels_[static_cast<size_t>(y) * Width + x]; }
-  // Row by row from the top left, Width x Height palette indices.
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  std::uint8_t At(int x, int y) const {
+    const size_t pixel = static_cast<size_t>(y) * Width + x;
+    return static_cast<std::uint8_t>(packed_[pixel / 2] >> NibbleShift(pixel) & 15);
+  }
+  // Row by row from the top left, Width x Height palette indices, one to a byte.
+  std::vector<std::uint8_t> Pixels() const;
   const TextCell& CellAt(int row, int col) const { return cells_[static_cast<size_t>(row - 1) * Cols + (col - 1)]; }
 
  private:
+  // Two pixels to a byte, the left one in the low half: a palette index needs four bits, and
+  // the screen then takes 62.5 KiB instead of 125.
+  static int NibbleShift(size_t pixel) { return pixel % 2 == 0 ? 0 : 4; }
+  void Put(int x, int y, std::uint8_t colour);
   void Plot(int x, int y);
   void PutChar(std::uint8_t ch);
 
   GraphicsMode mode_;
   std::uint8_t colour_;
-  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint8_t> packed_;
   std::vector<TextCell> cells_;
   int lastX_ = 0;
   int lastY_ = 0;
