@@ -432,20 +432,29 @@ std::string FrameWriter::FullFrameStart() {
   return out;
 }
 
-void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) {
+namespace {
+
+FrameCell FrameCellOf(const Cell& cell) { return FrameCell{DisplayGlyph(cell.ch), cell.fg, cell.bg}; }
+
+}  // namespace
+
+class FrameWriter::FrameRows {
+ public:
+  virtual ~FrameRows() = default;
+  // The cells of `row` (from 0), ScreenModel::Cols of them.
+  virtual void Fill(int row, FrameCell* cells) const = 0;
+};
+
+void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, FrameCell* shown, FrameCell* drawn) {
   constexpr int W = ScreenModel::Cols;
-  FrameCell* shown = &shown_[static_cast<size_t>(row) * W];
   std::array<FrameCell, W> wanted;
+  rows.Fill(row, wanted.data());
+  // A row the frame left as it was in the last frame is still on the screen.
+  if (std::equal(wanted.begin(), wanted.end(), drawn)) return;
   std::array<bool, W> changed{};
   int first = -1;
   int last = -1;
-  // A row the frame left as it was in the last frame is still on the screen.
-  FrameCell* drawn = &drawn_[static_cast<size_t>(row) * W];
-  bool same = true;
-  for (int col = 0; col < W && same; ++col) same = image.At(row + 1, col + 1) == drawn[col];
-  if (same) return;
   for (int col = 0; col < W; ++col) {
-    wanted[col] = image.At(row + 1, col + 1);
     drawn[col] = wanted[col];
     changed[col] = !(Appearance(wanted[col]) == shown[col]);
     if (changed[col]) {
@@ -700,7 +709,7 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
   if (cursorCol >= caps_.columns) cursor_ = caps_.xenl ? Cursor{row, -1} : Cursor{-1, -1};
 }
 
-std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
+std::vector<int> FrameWriter::EraseStarts(const FrameRows& rows) const {
   constexpr int W = ScreenModel::Cols;
   const FrameCell blackBlank{' ', 7, 0};
   std::vector<int> starts;
@@ -710,10 +719,12 @@ std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
   // The top of the longest run of rows that turn wholly black: erasing there spares every row
   // above it, which an erase from the first change would have to draw again.
   int runStart = -1, runLength = 0, bestStart = -1, bestLength = 0;
+  std::array<FrameCell, W> cells;
   for (int row = 0; row < ScreenModel::Rows; ++row) {
+    rows.Fill(row, cells.data());
     bool changed = false, whollyBlack = true;
     for (int col = 0; col < W; ++col) {
-      const FrameCell look = Appearance(image.At(row + 1, col + 1));
+      const FrameCell look = Appearance(cells[col]);
       whollyBlack = whollyBlack && look == blackBlank;
       if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
       changed = true;
@@ -733,64 +744,70 @@ std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
   return starts;
 }
 
-void FrameWriter::RenderRows(const FrameImage& image, std::string& out) {
+void FrameWriter::RenderRows(const FrameRows& rows, std::string& out) {
   constexpr int W = ScreenModel::Cols;
+  constexpr int H = ScreenModel::Rows;
   // From some row down the screen may be cheaper erased in black and drawn on blank rows, when
   // enough of it turns blank: each such row is tried beside drawing every row as it is, and
-  // the shortest way is kept.
-  const std::vector<int> starts = EraseStarts(image);
-  struct State {
-    std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> shown, drawn;
+  // the shortest way is kept. Every row ends up showing what the frame asks for whichever way
+  // drew it, so the ways differ only in their bytes, cursor and pen: the rows above a trial's
+  // start are drawn once for all, and a trial draws its rows on a scratch row of the erased
+  // screen.
+  const std::vector<int> starts = EraseStarts(rows);
+  struct Way {
+    size_t from = 0;  // where in `out` the way leaves the plain drawing
     Cursor cursor;
     Pen pen;
   };
-  const auto save = [&] { return State{shown_, drawn_, cursor_, pen_}; };
-  const auto restore = [&](const State& state) {
-    shown_ = state.shown;
-    drawn_ = state.drawn;
-    cursor_ = state.cursor;
-    pen_ = state.pen;
-  };
-  if (starts.empty()) {
-    for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, out);
-    return;
+  std::vector<Way> entering(starts.size());
+  const size_t begin = out.size();
+  for (int row = 0; row < H; ++row) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i] == row) entering[i] = Way{out.size(), cursor_, pen_};
+    }
+    RenderRow(row, rows, out, &shown_[static_cast<size_t>(row) * W], &drawn_[static_cast<size_t>(row) * W]);
   }
-  const State before = save();
-  std::string best;
-  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, best);
-  State bestState = save();
+  if (starts.empty()) return;
+  size_t bestSize = out.size() - begin;
+  int bestWay = -1;
+  std::string bestTail;
+  Way bestEnd{0, cursor_, pen_};
   const Pen black = PenFor(FrameCell{' ', 7, 0});
-  for (const int start : starts) {
-    restore(before);
-    std::string erased;
-    for (int row = 0; row < start; ++row) RenderRow(row, image, erased);
+  std::array<FrameCell, W> shown, drawn;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int start = starts[i];
+    const size_t above = entering[i].from - begin;
+    cursor_ = entering[i].cursor;
+    pen_ = entering[i].pen;
     // The pen in use erases in black too when only its background is to change, or not even that.
     const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
-    erased += Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
+    std::string tail = Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
     cursor_ = Cursor{start, 0};
     pen_ = eraser;
-    for (size_t cell = static_cast<size_t>(start * W); cell < shown_.size(); ++cell) {
-      shown_[cell] = FrameCell{' ', 7, 0};
-      drawn_[cell] = FrameCell{0, 0xFF, 0xFF};
+    for (int row = start; row < H && above + tail.size() < bestSize; ++row) {
+      shown.fill(FrameCell{' ', 7, 0});
+      drawn.fill(FrameCell{0, 0xFF, 0xFF});
+      RenderRow(row, rows, tail, shown.data(), drawn.data());
     }
-    for (int row = start; row < ScreenModel::Rows && erased.size() < best.size(); ++row) {
-      RenderRow(row, image, erased);
-    }
-    if (erased.size() < best.size()) {
-      best = std::move(erased);
-      bestState = save();
+    if (above + tail.size() < bestSize) {
+      bestSize = above + tail.size();
+      bestWay = static_cast<int>(i);
+      bestTail = std::move(tail);
+      bestEnd = Way{0, cursor_, pen_};
     }
   }
-  restore(bestState);
-  out += best;
+  cursor_ = bestEnd.cursor;
+  pen_ = bestEnd.pen;
+  if (bestWay < 0) return;
+  out.resize(entering[static_cast<size_t>(bestWay)].from);
+  out += bestTail;
 }
 
 FrameImage FrameImageOf(const ScreenModel& model) {
   FrameImage image;
   for (int row = 1; row <= ScreenModel::Rows; ++row) {
     for (int col = 1; col <= ScreenModel::Cols; ++col) {
-      const Cell& cell = model.At(row, col);
-      image.At(row, col) = FrameCell{DisplayGlyph(cell.ch), cell.fg, cell.bg};
+      image.At(row, col) = FrameCellOf(model.At(row, col));
     }
   }
   image.cursorVisible = model.CursorVisible();
@@ -799,20 +816,45 @@ FrameImage FrameImageOf(const ScreenModel& model) {
   return image;
 }
 
-std::string FrameWriter::Frame(const ScreenModel& model) { return Frame(FrameImageOf(model)); }
+std::string FrameWriter::Frame(const ScreenModel& model) {
+  class ModelRows : public FrameRows {
+   public:
+    explicit ModelRows(const ScreenModel& model) : model_(model) {}
+    void Fill(int row, FrameCell* cells) const override {
+      for (int col = 0; col < ScreenModel::Cols; ++col) cells[col] = FrameCellOf(model_.At(row + 1, col + 1));
+    }
+
+   private:
+    const ScreenModel& model_;
+  };
+  return Draw(ModelRows(model), model.CursorVisible(), model.CursorRow(), model.CursorCol());
+}
 
 std::string FrameWriter::Frame(const FrameImage& image) {
+  class ImageRows : public FrameRows {
+   public:
+    explicit ImageRows(const FrameImage& image) : image_(image) {}
+    void Fill(int row, FrameCell* cells) const override {
+      std::copy_n(&image_.At(row + 1, 1), ScreenModel::Cols, cells);
+    }
+
+   private:
+    const FrameImage& image_;
+  };
+  return Draw(ImageRows(image), image.cursorVisible, image.cursorRow, image.cursorCol);
+}
+
+std::string FrameWriter::Draw(const FrameRows& rows, bool visible, int cursorRow, int cursorCol) {
   std::string out;
-  const bool visible = image.cursorVisible;
   if (!visible && cursorShown_ != false) {
     out += caps_.civis;
     cursorShown_ = false;
   }
   if (!known_) out += FullFrameStart();
-  RenderRows(image, out);
+  RenderRows(rows, out);
   if (visible) {
-    const int row = std::min(image.cursorRow, ScreenModel::Rows) - 1;
-    const int col = std::min(image.cursorCol, ScreenModel::Cols) - 1;
+    const int row = std::min(cursorRow, ScreenModel::Rows) - 1;
+    const int col = std::min(cursorCol, ScreenModel::Cols) - 1;
     out += Move(cursor_, row, col);
     cursor_ = Cursor{row, col};
     if (cursorShown_ != true) {

@@ -122,10 +122,14 @@ class FrameWriter {
   const std::string& Cached(std::map<int, std::string>& cache, const std::string& capability, int p1, int p2 = 0);
   std::string RepeatTail(int count);
   bool ErasesIn(const Pen& pen) const;
-  void RenderRow(int row, const FrameImage& image, std::string& out);
+  // The cells a frame asks for, a row at a time, so the model need not be copied whole.
+  class FrameRows;
+  std::string Draw(const FrameRows& rows, bool cursorVisible, int cursorRow, int cursorCol);
+  // `shown` and `drawn`: the row's cells of what the terminal shows and where they came from.
+  void RenderRow(int row, const FrameRows& rows, std::string& out, FrameCell* shown, FrameCell* drawn);
   // The rows from which erasing the rest of the screen in black may be the shorter way.
-  std::vector<int> EraseStarts(const FrameImage& image) const;
-  void RenderRows(const FrameImage& image, std::string& out);
+  std::vector<int> EraseStarts(const FrameRows& rows) const;
+  void RenderRows(const FrameRows& rows, std::string& out);
   std::string FullFrameStart();
 
   TerminalCaps caps_;
