@@ -130,7 +130,7 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
       {&TerminalCaps::setaf, "setaf"}, {&TerminalCaps::setab, "setab"}, {&TerminalCaps::civis, "civis"},
       {&TerminalCaps::cnorm, "cnorm"}, {&TerminalCaps::smcup, "smcup"}, {&TerminalCaps::rmcup, "rmcup"},
       {&TerminalCaps::smkx, "smkx"},   {&TerminalCaps::rmkx, "rmkx"},   {&TerminalCaps::tsl, "tsl"},
-      {&TerminalCaps::fsl, "fsl"},     {&TerminalCaps::ed, "ed"},
+      {&TerminalCaps::fsl, "fsl"},     {&TerminalCaps::ed, "ed"},       {&TerminalCaps::ech, "ech"},
   };
   for (const auto& entry : strings) caps.*entry.field = StringCapability(entry.name);
   if (caps.colors > 0 && (caps.setaf.empty() || caps.setab.empty())) caps.colors = 0;
@@ -453,14 +453,10 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   if (std::equal(wanted.begin(), wanted.end(), drawn)) return;
   std::array<bool, W> changed{};
   int first = -1;
-  int last = -1;
   for (int col = 0; col < W; ++col) {
     drawn[col] = wanted[col];
     changed[col] = !(Appearance(wanted[col]) == shown[col]);
-    if (changed[col]) {
-      if (first < 0) first = col;
-      last = col;
-    }
+    if (changed[col] && first < 0) first = col;
   }
   if (first < 0) return;
   const auto blank = [&](int col) { return IsBlank(wanted[col]); };
@@ -516,27 +512,81 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   while (tail > 0 && blank(tail - 1) && pens[penOf[tail - 1]].bg == pens[penOf[W - 1]].bg &&
          pens[penOf[tail - 1]].reverse == pens[penOf[W - 1]].reverse)
     --tail;
-  int erasePen = -1;
-  if (tail < W && ErasesIn(pens[penOf[W - 1]])) erasePen = penOf[W - 1];
-  if (erasePen >= 0 && blank(W - 1) == false) erasePen = -1;
   const bool lastColumnPends = caps_.columns == W;
+  // Erasing to the end of the row leaves blanks of the eraser's look there, and the cells after
+  // it that are to show that blank need no drawing: each look some pen of the row erases in
+  // gives a layer of the search where the row is erased from some column on. Layer 0: nothing
+  // erased.
+  std::vector<int> erasedLook{-1};
+  std::vector<int> lookOfPen(static_cast<size_t>(P), -1);
+  for (int pen = 0; pen < P; ++pen) {
+    if (!ErasesIn(pens[pen])) continue;
+    for (size_t look = 0; look < looks.size(); ++look) {
+      if (looks[look].bg == pens[pen].bg && looks[look].reverse == pens[pen].reverse) {
+        lookOfPen[pen] = static_cast<int>(look);
+        if (std::find(erasedLook.begin(), erasedLook.end(), look) == erasedLook.end()) {
+          erasedLook.push_back(static_cast<int>(look));
+        }
+      }
+    }
+  }
+  const int L = static_cast<int>(erasedLook.size());
+  // needed[layer][col]: the cell is to be drawn; nextNeeded: the first such cell from col on.
+  std::vector<bool> needed(static_cast<size_t>(L * W));
+  std::vector<int> nextNeeded(static_cast<size_t>(L * (W + 1)));
+  std::vector<int> lastNeeded(static_cast<size_t>(L), -1);
+  for (int layer = 0; layer < L; ++layer) {
+    const size_t base = static_cast<size_t>(layer * W);
+    for (int col = 0; col < W; ++col) {
+      needed[base + col] = layer == 0 ? changed[col] : lookOf[col] != erasedLook[layer];
+      if (needed[base + col]) lastNeeded[layer] = col;
+    }
+    int next = W;
+    for (int col = W; col >= 0; --col) {
+      if (col < W && needed[base + col]) next = col;
+      nextNeeded[static_cast<size_t>(layer * (W + 1) + col)] = next;
+    }
+  }
+  const auto need = [&](int layer, int col) { return needed[static_cast<size_t>(layer * W + col)]; };
+  const auto nextNeed = [&](int layer, int col) { return nextNeeded[static_cast<size_t>(layer * (W + 1) + col)]; };
+  // blankEnd[look][col]: the first cell from col on that is not a blank of that look.
+  std::vector<int> blankEnd(looks.size() * (W + 1));
+  for (size_t look = 0; look < looks.size(); ++look) {
+    int end = W;
+    for (int col = W; col >= 0; --col) {
+      if (col < W && lookOf[col] != static_cast<int>(look)) end = col;
+      blankEnd[look * (W + 1) + static_cast<size_t>(col)] = end;
+    }
+  }
 
-  enum class Step { None, Start, Write, Blank, Repeat, Skip, Erase };
+  // Erase: el, into an erased layer; EraseCells: ech over the rest still to draw, which ends the row.
+  enum class Step { None, Start, Write, Blank, Repeat, Skip, Erase, EraseCells };
   struct State {
     long cost = LONG_MAX;
-    int fromCol = -1, fromPen = -1;
+    int fromCol = -1, fromPen = -1, fromLayer = 0;
     Step step = Step::None;
     int count = 0;
   };
-  // state[col][pen]: everything left of `col` drawn, the cursor at `col`, `pen` current.
-  std::vector<State> states(static_cast<size_t>((W + 1) * P));
-  const auto at = [&](int col, int pen) -> State& { return states[static_cast<size_t>(col * P + pen)]; };
+  // state[layer][col][pen]: everything left of `col` drawn, the cursor at `col`, `pen` current.
+  std::vector<State> states(static_cast<size_t>(L * (W + 1) * P));
+  const auto at = [&](int layer, int col, int pen) -> State& {
+    return states[static_cast<size_t>((layer * (W + 1) + col) * P + pen)];
+  };
   State done;
-  int donePen = -1;
-  int doneCol = -1;
-  const auto relax = [&](int col, int pen, long cost, int fromCol, int fromPen, Step step, int count) {
-    State& s = at(col, pen);
-    if (cost < s.cost) s = State{cost, fromCol, fromPen, step, count};
+  int doneCol = -1, donePen = -1, doneLayer = 0;
+  const auto finish = [&](long cost, int col, int pen, int layer, Step step, int count) {
+    if (cost < done.cost) {
+      done = State{cost, col, pen, layer, step, count};
+      doneCol = col;
+      donePen = pen;
+      doneLayer = layer;
+    }
+  };
+  int layer = 0;  // the layer being searched
+  const auto relax = [&](int col, int pen, long cost, int fromCol, int fromPen, Step step, int count,
+                         int toLayer = -1) {
+    State& s = at(toLayer < 0 ? layer : toLayer, col, pen);
+    if (cost < s.cost) s = State{cost, fromCol, fromPen, layer, step, count};
   };
   std::vector<std::string> starts(static_cast<size_t>(first + 1));
   starts[first] = Move(cursor_, row, first);
@@ -566,7 +616,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   for (int col = 0; col < W; ++col) {
     glyphs[col] = Glyph(wanted[col]);
     glyphLength[col] = static_cast<int>(glyphs[col].size());
-    if (repAfterGlyph_ && changed[col] && glyphLength[col] == 1) {
+    if (repAfterGlyph_ && (changed[col] || L > 1) && glyphLength[col] == 1) {
       int length = 1;
       while (col + length < W && wanted[col + length] == wanted[col]) ++length;
       // Never up to the last column of a terminal exactly that wide: where the cursor
@@ -594,47 +644,76 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       for (int pen = 0; pen < P; ++pen) variants[static_cast<size_t>(col * P + pen)] = variantOf(pen, col);
     }
   }
+  // The moves over erased cells to the next one to draw, worked out when first asked.
+  std::vector<int> erasedSkip(static_cast<size_t>(L * W), -2);
+  const auto erasedSkipCost = [&](int col) {
+    int& cost = erasedSkip[static_cast<size_t>(layer * W + col)];
+    if (cost == -2) {
+      const std::string move = Horizontal(col, nextNeed(layer, col));
+      cost = move.empty() ? -1 : static_cast<int>(move.size());
+    }
+    return cost;
+  };
+  const long el = static_cast<long>(caps_.el.size());
   for (int col = 0; col <= W; ++col) {
-    for (int pen = 0; pen < P; ++pen) {
-      const State& s = at(col, pen);
-      if (s.cost == LONG_MAX) continue;
-      if (col > last) {
-        if (s.cost < done.cost) {
-          done = State{s.cost, col, pen, Step::None, 0};
-          donePen = pen;
-          doneCol = col;
+    // The erased layers after layer 0: erasing enters them at the same column.
+    for (layer = 0; layer < L; ++layer) {
+      for (int pen = 0; pen < P; ++pen) {
+        const State& s = at(layer, col, pen);
+        if (s.cost == LONG_MAX) continue;
+        const int toDraw = nextNeed(layer, col);
+        if (toDraw == W) {
+          finish(s.cost, col, pen, layer, Step::None, 0);
+          continue;
         }
-        continue;
-      }
-      const int want = penOf[col];
-      const long glyph = glyphLength[col];
-      const int variant = variants[static_cast<size_t>(col * P + pen)];
-      if (variant == pen) {
-        relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
-      } else {
-        if (variant < P) relax(col + 1, variant, s.cost + change(pen, variant) + glyph, col, pen, Step::Blank, variant);
-        relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
-      }
-      if (run[col] >= 2) {
-        relax(col + run[col], want, s.cost + change(pen, want) + glyph + repeatCost[col], col, pen, Step::Repeat,
-              run[col]);
-      }
-      if (!changed[col]) {
-        for (int k = 0; k < 2; ++k) {
-          if (skipTo[col][k] >= 0) {
-            relax(skipTo[col][k], pen, s.cost + skipCost[col][k], col, pen, Step::Skip, skipTo[col][k] - col);
+        const int want = penOf[col];
+        const long glyph = glyphLength[col];
+        const int variant = variants[static_cast<size_t>(col * P + pen)];
+        if (variant == pen) {
+          relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
+        } else {
+          if (variant < P) {
+            relax(col + 1, variant, s.cost + change(pen, variant) + glyph, col, pen, Step::Blank, variant);
+          }
+          relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
+        }
+        if (run[col] >= 2) {
+          relax(col + run[col], want, s.cost + change(pen, want) + glyph + repeatCost[col], col, pen, Step::Repeat,
+                run[col]);
+        }
+        if (layer == 0 && !changed[col]) {
+          for (int k = 0; k < 2; ++k) {
+            if (skipTo[col][k] >= 0) {
+              relax(skipTo[col][k], pen, s.cost + skipCost[col][k], col, pen, Step::Skip, skipTo[col][k] - col);
+            }
           }
         }
+        if (layer > 0 && !need(layer, col) && erasedSkipCost(col) >= 0) {
+          relax(toDraw, pen, s.cost + erasedSkipCost(col), col, pen, Step::Skip, toDraw - col);
+        }
+        const int look = lookOfPen[pen];
+        if (look < 0) continue;
+        // ech over every cell still to draw, when all of them are blanks of the pen's look.
+        const int count = lastNeeded[layer] - col + 1;
+        if (!caps_.ech.empty() && blankEnd[static_cast<size_t>(look) * (W + 1) + col] > lastNeeded[layer]) {
+          finish(s.cost + static_cast<long>(Cached(echCache_, caps_.ech, count).size()), col, pen, layer,
+                 Step::EraseCells, count);
+        }
+        if (layer == 0) {
+          const int into = static_cast<int>(std::find(erasedLook.begin(), erasedLook.end(), look) - erasedLook.begin());
+          relax(col, pen, s.cost + el, col, pen, Step::Erase, 0, into);
+        }
       }
-      if (erasePen >= 0 && col >= tail) {
-        const int tailVariant = variants[static_cast<size_t>((W - 1) * P + pen)];
-        int use = tailVariant == pen ? pen : erasePen;
-        if (use == erasePen && tailVariant < P && change(pen, tailVariant) < change(pen, erasePen)) use = tailVariant;
-        const long cost = change(pen, use) + static_cast<long>(caps_.el.size());
-        if (s.cost + cost < done.cost) {
-          done = State{s.cost + cost, col, pen, Step::Erase, 0};
-          donePen = use;
-          doneCol = col;
+      // The pen may change just to erase: from each pen of layer 0 to each pen that erases.
+      if (layer != 0) continue;
+      for (int pen = 0; pen < P; ++pen) {
+        const State& s = at(0, col, pen);
+        if (s.cost == LONG_MAX || nextNeed(0, col) == W) continue;
+        for (int eraser = 0; eraser < P; ++eraser) {
+          if (eraser == pen || lookOfPen[eraser] < 0) continue;
+          const int into =
+              static_cast<int>(std::find(erasedLook.begin(), erasedLook.end(), lookOfPen[eraser]) - erasedLook.begin());
+          relax(col, eraser, s.cost + change(pen, eraser) + el, col, pen, Step::Erase, 0, into);
         }
       }
     }
@@ -645,19 +724,20 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
     int col, pen, count;
   };
   std::vector<Taken> path;
-  if (done.step == Step::Erase) path.push_back(Taken{Step::Erase, doneCol, donePen, 0});
-  int col = done.fromCol;
-  int pen = done.fromPen;
+  if (done.step == Step::EraseCells) path.push_back(Taken{Step::EraseCells, doneCol, donePen, done.count});
+  int col = doneCol;
+  int pen = donePen;
+  layer = doneLayer;
   while (col >= 0) {
-    const State& s = at(col, pen);
+    const State& s = at(layer, col, pen);
     if (s.step == Step::Start) {
       path.push_back(Taken{Step::Start, col, pen, 0});
       break;
     }
-    path.push_back(Taken{s.step, s.fromCol, s.fromPen, s.count});
-    const int previousCol = s.fromCol;
+    path.push_back(Taken{s.step, s.fromCol, s.step == Step::Erase ? pen : s.fromPen, s.count});
+    col = s.fromCol;
     pen = s.fromPen;
-    col = previousCol;
+    layer = s.fromLayer;
   }
   std::reverse(path.begin(), path.end());
   int cursorCol = 0;
@@ -698,6 +778,10 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
         out += PenChange(pen_, pens[taken.pen]);
         pen_ = pens[taken.pen];
         out += caps_.el;
+        cursorCol = taken.col;
+        break;
+      case Step::EraseCells:
+        out += Cached(echCache_, caps_.ech, taken.count);
         cursorCol = taken.col;
         break;
       case Step::None:

@@ -27,7 +27,7 @@ struct TerminalCaps {
   int lines = ScreenModel::Rows;
   int columns = ScreenModel::Cols;
   // Capabilities, padding removed; empty where the description has none.
-  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, ed, rep, clear;
+  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, ech, ed, rep, clear;
   std::string sgr0, bold, blink, rev, setaf, setab, civis, cnorm, smcup, rmcup, smkx, rmkx, tsl, fsl;
   // Key capabilities, by terminfo name (kcuu1, kf1, ...).
   std::map<std::string, std::string> keys;
@@ -146,7 +146,8 @@ class FrameWriter {
   Pen pen_;
   std::optional<bool> cursorShown_;
   std::unordered_map<std::uint64_t, std::string> penChanges_;
-  std::map<int, std::string> cupCache_, hpaCache_, vpaCache_, cufCache_, cubCache_, cudCache_, cuuCache_, repCache_;
+  std::map<int, std::string> cupCache_, hpaCache_, vpaCache_, cufCache_, cubCache_, cudCache_, cuuCache_, repCache_,
+      echCache_;
   bool repAfterGlyph_ = false;  // rep is the character followed by a repeat of it
 };
 
