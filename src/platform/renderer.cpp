@@ -517,29 +517,35 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   // it that are to show that blank need no drawing: each look some pen of the row erases in
   // gives a layer of the search where the row is erased from some column on. Layer 0: nothing
   // erased.
+  // Only a look some changed cell is to show a blank of can spare drawing. layerOfPen: the
+  // layer a pen's erasing enters, or -1.
   std::vector<int> erasedLook{-1};
-  std::vector<int> lookOfPen(static_cast<size_t>(P), -1);
+  std::vector<int> lookOfPen(static_cast<size_t>(P), -1), layerOfPen(static_cast<size_t>(P), -1);
   for (int pen = 0; pen < P; ++pen) {
     if (!ErasesIn(pens[pen])) continue;
     for (size_t look = 0; look < looks.size(); ++look) {
-      if (looks[look].bg == pens[pen].bg && looks[look].reverse == pens[pen].reverse) {
-        lookOfPen[pen] = static_cast<int>(look);
-        if (std::find(erasedLook.begin(), erasedLook.end(), look) == erasedLook.end()) {
-          erasedLook.push_back(static_cast<int>(look));
-        }
-      }
+      if (looks[look].bg != pens[pen].bg || looks[look].reverse != pens[pen].reverse) continue;
+      lookOfPen[pen] = static_cast<int>(look);
+      bool spares = false;
+      for (int col = 0; col < W && !spares; ++col) spares = changed[col] && lookOf[col] == static_cast<int>(look);
+      if (!spares) continue;
+      auto layer = std::find(erasedLook.begin(), erasedLook.end(), static_cast<int>(look));
+      if (layer == erasedLook.end()) layer = erasedLook.insert(layer, static_cast<int>(look));
+      layerOfPen[pen] = static_cast<int>(layer - erasedLook.begin());
     }
   }
   const int L = static_cast<int>(erasedLook.size());
   // needed[layer][col]: the cell is to be drawn; nextNeeded: the first such cell from col on.
-  std::vector<bool> needed(static_cast<size_t>(L * W));
+  // lastSpared[layer]: erasing after the last changed cell the layer's blank draws spares nothing.
+  std::vector<char> needed(static_cast<size_t>(L * W));
   std::vector<int> nextNeeded(static_cast<size_t>(L * (W + 1)));
-  std::vector<int> lastNeeded(static_cast<size_t>(L), -1);
+  std::vector<int> lastNeeded(static_cast<size_t>(L), -1), lastSpared(static_cast<size_t>(L), -1);
   for (int layer = 0; layer < L; ++layer) {
     const size_t base = static_cast<size_t>(layer * W);
     for (int col = 0; col < W; ++col) {
       needed[base + col] = layer == 0 ? changed[col] : lookOf[col] != erasedLook[layer];
       if (needed[base + col]) lastNeeded[layer] = col;
+      if (changed[col] && !needed[base + col]) lastSpared[layer] = col;
     }
     int next = W;
     for (int col = W; col >= 0; --col) {
@@ -560,12 +566,22 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   }
 
   // Erase: el, into an erased layer; EraseCells: ech over the rest still to draw, which ends the row.
-  enum class Step { None, Start, Write, Blank, Repeat, Skip, Erase, EraseCells };
+  enum class Step : std::uint8_t { None, Start, Write, Blank, Repeat, Skip, Erase, EraseCells };
+  // Small, as there are many: columns, counts and pens of a row fit 16 bits.
   struct State {
-    long cost = LONG_MAX;
-    int fromCol = -1, fromPen = -1, fromLayer = 0;
+    int cost = INT_MAX;
+    std::int16_t fromCol = -1, fromPen = -1;
+    std::uint8_t fromLayer = 0;
     Step step = Step::None;
-    int count = 0;
+    std::int16_t count = 0;
+  };
+  const auto state = [](long cost, int fromCol, int fromPen, int fromLayer, Step step, int count) {
+    return State{static_cast<int>(cost),
+                 static_cast<std::int16_t>(fromCol),
+                 static_cast<std::int16_t>(fromPen),
+                 static_cast<std::uint8_t>(fromLayer),
+                 step,
+                 static_cast<std::int16_t>(count)};
   };
   // state[layer][col][pen]: everything left of `col` drawn, the cursor at `col`, `pen` current.
   std::vector<State> states(static_cast<size_t>(L * (W + 1) * P));
@@ -576,7 +592,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   int doneCol = -1, donePen = -1, doneLayer = 0;
   const auto finish = [&](long cost, int col, int pen, int layer, Step step, int count) {
     if (cost < done.cost) {
-      done = State{cost, col, pen, layer, step, count};
+      done = state(cost, col, pen, layer, step, count);
       doneCol = col;
       donePen = pen;
       doneLayer = layer;
@@ -586,7 +602,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   const auto relax = [&](int col, int pen, long cost, int fromCol, int fromPen, Step step, int count,
                          int toLayer = -1) {
     State& s = at(toLayer < 0 ? layer : toLayer, col, pen);
-    if (cost < s.cost) s = State{cost, fromCol, fromPen, layer, step, count};
+    if (cost < s.cost) s = state(cost, fromCol, fromPen, layer, step, count);
   };
   std::vector<std::string> starts(static_cast<size_t>(first + 1));
   starts[first] = Move(cursor_, row, first);
@@ -613,6 +629,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   std::array<int, W> glyphLength{}, run{}, repeatCost{};
   std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
   std::vector<int> variants(static_cast<size_t>(W * P), P);
+  std::vector<int> repeatBytes(static_cast<size_t>(W + 1), -1);
   for (int col = 0; col < W; ++col) {
     glyphs[col] = Glyph(wanted[col]);
     glyphLength[col] = static_cast<int>(glyphs[col].size());
@@ -623,7 +640,11 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       // stands after it is not certain.
       if (lastColumnPends && col + length == W) --length;
       run[col] = length;
-      if (length >= 2) repeatCost[col] = static_cast<int>(RepeatTail(length).size());
+      if (length >= 2) {
+        int& bytes = repeatBytes[static_cast<size_t>(length)];
+        if (bytes < 0) bytes = static_cast<int>(RepeatTail(length).size());
+        repeatCost[col] = bytes;
+      }
     }
     if (!changed[col]) {
       const int target = nextChanged(col);
@@ -655,12 +676,13 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
     return cost;
   };
   const long el = static_cast<long>(caps_.el.size());
+  std::vector<int> echBytes(static_cast<size_t>(W + 1), -1);
   for (int col = 0; col <= W; ++col) {
     // The erased layers after layer 0: erasing enters them at the same column.
     for (layer = 0; layer < L; ++layer) {
       for (int pen = 0; pen < P; ++pen) {
         const State& s = at(layer, col, pen);
-        if (s.cost == LONG_MAX) continue;
+        if (s.cost == INT_MAX) continue;
         const int toDraw = nextNeed(layer, col);
         if (toDraw == W) {
           finish(s.cost, col, pen, layer, Step::None, 0);
@@ -696,23 +718,19 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
         // ech over every cell still to draw, when all of them are blanks of the pen's look.
         const int count = lastNeeded[layer] - col + 1;
         if (!caps_.ech.empty() && blankEnd[static_cast<size_t>(look) * (W + 1) + col] > lastNeeded[layer]) {
-          finish(s.cost + static_cast<long>(Cached(echCache_, caps_.ech, count).size()), col, pen, layer,
-                 Step::EraseCells, count);
-        }
-        if (layer == 0) {
-          const int into = static_cast<int>(std::find(erasedLook.begin(), erasedLook.end(), look) - erasedLook.begin());
-          relax(col, pen, s.cost + el, col, pen, Step::Erase, 0, into);
+          int& bytes = echBytes[static_cast<size_t>(count)];
+          if (bytes < 0) bytes = static_cast<int>(Cached(echCache_, caps_.ech, count).size());
+          finish(s.cost + bytes, col, pen, layer, Step::EraseCells, count);
         }
       }
-      // The pen may change just to erase: from each pen of layer 0 to each pen that erases.
+      // Erasing, in the pen in use or after changing it: from layer 0 into the eraser's layer.
       if (layer != 0) continue;
       for (int pen = 0; pen < P; ++pen) {
         const State& s = at(0, col, pen);
-        if (s.cost == LONG_MAX || nextNeed(0, col) == W) continue;
+        if (s.cost == INT_MAX || nextNeed(0, col) == W) continue;
         for (int eraser = 0; eraser < P; ++eraser) {
-          if (eraser == pen || lookOfPen[eraser] < 0) continue;
-          const int into =
-              static_cast<int>(std::find(erasedLook.begin(), erasedLook.end(), lookOfPen[eraser]) - erasedLook.begin());
+          const int into = layerOfPen[eraser];
+          if (into < 0 || col > lastSpared[into]) continue;
           relax(col, eraser, s.cost + change(pen, eraser) + el, col, pen, Step::Erase, 0, into);
         }
       }
