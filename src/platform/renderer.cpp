@@ -635,7 +635,11 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
     glyphLength[col] = static_cast<int>(glyphs[col].size());
     if (repAfterGlyph_ && (changed[col] || L > 1) && glyphLength[col] == 1) {
       int length = 1;
-      while (col + length < W && wanted[col + length] == wanted[col]) ++length;
+      // Blanks of one look repeat alike, whatever their text colour.
+      const auto same = [&](int other) {
+        return lookOf[col] >= 0 ? lookOf[other] == lookOf[col] : wanted[other] == wanted[col];
+      };
+      while (col + length < W && same(col + length)) ++length;
       // Never up to the last column of a terminal exactly that wide: where the cursor
       // stands after it is not certain.
       if (lastColumnPends && col + length == W) --length;
@@ -700,8 +704,12 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
           relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
         }
         if (run[col] >= 2) {
-          relax(col + run[col], want, s.cost + change(pen, want) + glyph + repeatCost[col], col, pen, Step::Repeat,
-                run[col]);
+          const long repeat = glyph + repeatCost[col];
+          relax(col + run[col], want, s.cost + change(pen, want) + repeat, col, pen, Step::Repeat, run[col]);
+          // Blanks repeat in the pen in use with only its background changed too.
+          if (variant < P && variant != want) {
+            relax(col + run[col], variant, s.cost + change(pen, variant) + repeat, col, pen, Step::Repeat, run[col]);
+          }
         }
         if (layer == 0 && !changed[col]) {
           for (int k = 0; k < 2; ++k) {
@@ -739,7 +747,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   // Back from the end, the steps in order.
   struct Taken {
     Step step;
-    int col, pen, count;
+    int col, pen, count;  // `pen`: the one in use after the step
   };
   std::vector<Taken> path;
   if (done.step == Step::EraseCells) path.push_back(Taken{Step::EraseCells, doneCol, donePen, done.count});
@@ -752,7 +760,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       path.push_back(Taken{Step::Start, col, pen, 0});
       break;
     }
-    path.push_back(Taken{s.step, s.fromCol, s.step == Step::Erase ? pen : s.fromPen, s.count});
+    path.push_back(Taken{s.step, s.fromCol, pen, s.count});
     col = s.fromCol;
     pen = s.fromPen;
     layer = s.fromLayer;
@@ -780,7 +788,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
         break;
       }
       case Step::Repeat: {
-        const Pen& want = pens[penOf[taken.col]];
+        const Pen& want = pens[taken.pen];
         out += PenChange(pen_, want);
         pen_ = want;
         out += glyphs[taken.col];
