@@ -434,7 +434,16 @@ std::string FrameWriter::FullFrameStart() {
 
 namespace {
 
-FrameCell FrameCellOf(const Cell& cell) { return FrameCell{DisplayGlyph(cell.ch), cell.fg, cell.bg}; }
+FrameCell FrameCellOf(const Cell& cell) {
+  // Every frame reads the model's rows more than once: the glyphs come from a table.
+  static const std::array<char32_t, 256> glyphs = [] {
+    std::array<char32_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+      table[static_cast<size_t>(byte)] = DisplayGlyph(static_cast<std::uint8_t>(byte));
+    return table;
+  }();
+  return FrameCell{glyphs[cell.ch], cell.fg, cell.bg};
+}
 
 }  // namespace
 
@@ -515,23 +524,25 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   const bool lastColumnPends = caps_.columns == W;
   // Erasing to the end of the row leaves blanks of the eraser's look there, and the cells after
   // it that are to show that blank need no drawing: each look some pen of the row erases in
-  // gives a layer of the search where the row is erased from some column on. Layer 0: nothing
-  // erased.
-  // Only a look some changed cell is to show a blank of can spare drawing. layerOfPen: the
-  // layer a pen's erasing enters, or -1.
+  // gives a layer of the search where the row is erased from some column on; layer 0: nothing
+  // erased. Only a look some changed cell is to show a blank of can spare drawing. layerOfPen:
+  // the layer a pen's erasing enters, or -1; erasers: the pens that enter one.
   std::vector<int> erasedLook{-1};
-  std::vector<int> lookOfPen(static_cast<size_t>(P), -1), layerOfPen(static_cast<size_t>(P), -1);
+  std::vector<int> lookOfPen(static_cast<size_t>(P), -1), layerOfPen(static_cast<size_t>(P), -1), erasers;
+  std::vector<char> spares(looks.size());
+  for (int col = 0; col < W; ++col) {
+    if (changed[col] && lookOf[col] >= 0) spares[static_cast<size_t>(lookOf[col])] = 1;
+  }
   for (int pen = 0; pen < P; ++pen) {
     if (!ErasesIn(pens[pen])) continue;
     for (size_t look = 0; look < looks.size(); ++look) {
       if (looks[look].bg != pens[pen].bg || looks[look].reverse != pens[pen].reverse) continue;
       lookOfPen[pen] = static_cast<int>(look);
-      bool spares = false;
-      for (int col = 0; col < W && !spares; ++col) spares = changed[col] && lookOf[col] == static_cast<int>(look);
-      if (!spares) continue;
+      if (!spares[look]) continue;
       auto layer = std::find(erasedLook.begin(), erasedLook.end(), static_cast<int>(look));
       if (layer == erasedLook.end()) layer = erasedLook.insert(layer, static_cast<int>(look));
       layerOfPen[pen] = static_cast<int>(layer - erasedLook.begin());
+      erasers.push_back(pen);
     }
   }
   const int L = static_cast<int>(erasedLook.size());
@@ -615,10 +626,6 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       relax(col, 0, static_cast<long>(starts[col].size()), -1, -1, Step::Start, 0);
     }
   }
-  const auto nextChanged = [&](int col) {
-    while (col < W && !changed[col]) ++col;
-    return col;
-  };
   // Everything the search asks again and again, worked out once for the row.
   std::vector<int> penCost(static_cast<size_t>(P * P));
   for (int from = 0; from < P; ++from) {
@@ -630,16 +637,19 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
   std::vector<int> variants(static_cast<size_t>(W * P), P);
   std::vector<int> repeatBytes(static_cast<size_t>(W + 1), -1);
+  // alike[col]: the cells alike from col on; blanks of one look repeat alike, whatever their
+  // text colour.
+  std::array<int, W + 1> alike{};
+  for (int col = W - 1; col >= 0; --col) {
+    const bool same =
+        col + 1 < W && (lookOf[col] >= 0 ? lookOf[col + 1] == lookOf[col] : wanted[col + 1] == wanted[col]);
+    alike[col] = same ? alike[col + 1] + 1 : 1;
+  }
   for (int col = 0; col < W; ++col) {
     glyphs[col] = Glyph(wanted[col]);
     glyphLength[col] = static_cast<int>(glyphs[col].size());
     if (repAfterGlyph_ && (changed[col] || L > 1) && glyphLength[col] == 1) {
-      int length = 1;
-      // Blanks of one look repeat alike, whatever their text colour.
-      const auto same = [&](int other) {
-        return lookOf[col] >= 0 ? lookOf[other] == lookOf[col] : wanted[other] == wanted[col];
-      };
-      while (col + length < W && same(col + length)) ++length;
+      int length = alike[col];
       // Never up to the last column of a terminal exactly that wide: where the cursor
       // stands after it is not certain.
       if (lastColumnPends && col + length == W) --length;
@@ -651,7 +661,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       }
     }
     if (!changed[col]) {
-      const int target = nextChanged(col);
+      const int target = nextNeed(0, col);
       int k = 0;
       for (int to : {target, tail}) {
         skipTo[col][k] = -1;
@@ -681,7 +691,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
   };
   const long el = static_cast<long>(caps_.el.size());
   std::vector<int> echBytes(static_cast<size_t>(W + 1), -1);
-  for (int col = 0; col <= W; ++col) {
+  for (int col = earliest; col <= W; ++col) {
     // The erased layers after layer 0: erasing enters them at the same column.
     for (layer = 0; layer < L; ++layer) {
       for (int pen = 0; pen < P; ++pen) {
@@ -736,9 +746,9 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
       for (int pen = 0; pen < P; ++pen) {
         const State& s = at(0, col, pen);
         if (s.cost == INT_MAX || nextNeed(0, col) == W) continue;
-        for (int eraser = 0; eraser < P; ++eraser) {
+        for (const int eraser : erasers) {
           const int into = layerOfPen[eraser];
-          if (into < 0 || col > lastSpared[into]) continue;
+          if (col > lastSpared[into]) continue;
           relax(col, eraser, s.cost + change(pen, eraser) + el, col, pen, Step::Erase, 0, into);
         }
       }
