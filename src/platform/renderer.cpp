@@ -632,7 +632,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
     for (int to = 0; to < P; ++to) penCost[from * P + to] = static_cast<int>(PenChange(pens[from], pens[to]).size());
   }
   const auto change = [&](int from, int to) { return static_cast<long>(penCost[from * P + to]); };
-  std::array<std::string, W> glyphs;
+  std::array<std::array<char, 4>, W> glyphs;  // UTF-8, glyphLength bytes of each
   std::array<int, W> glyphLength{}, run{}, repeatCost{};
   std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
   std::vector<int> variants(static_cast<size_t>(W * P), P);
@@ -646,8 +646,8 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
     alike[col] = same ? alike[col + 1] + 1 : 1;
   }
   for (int col = 0; col < W; ++col) {
-    glyphs[col] = Glyph(wanted[col]);
-    glyphLength[col] = static_cast<int>(glyphs[col].size());
+    const std::string glyph = Glyph(wanted[col]);
+    glyphLength[col] = static_cast<int>(glyph.copy(glyphs[col].data(), glyphs[col].size()));
     if (repAfterGlyph_ && (changed[col] || L > 1) && glyphLength[col] == 1) {
       int length = alike[col];
       // Never up to the last column of a terminal exactly that wide: where the cursor
@@ -793,7 +793,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
         const Pen& want = pens[penOf[taken.col]];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += glyphs[taken.col];
+        out.append(glyphs[taken.col].data(), static_cast<size_t>(glyphLength[taken.col]));
         cursorCol = taken.col + 1;
         break;
       }
@@ -801,7 +801,7 @@ void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, Fr
         const Pen& want = pens[taken.pen];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += glyphs[taken.col];
+        out.append(glyphs[taken.col].data(), static_cast<size_t>(glyphLength[taken.col]));
         out += RepeatTail(taken.count);
         cursorCol = taken.col + taken.count;
         break;
