@@ -125,7 +125,7 @@ long Length(const std::string& text) { return text.empty() ? Infinite : static_c
 
 // How a state of a row was reached: from which state, doing what.
 struct Step {
-  enum Kind { None, Enter, Wrapped, Keep, Sgr, Print, Repeat, Skip, EraseAndSkip } kind = None;
+  enum Kind { None, Enter, Wrapped, Keep, Sgr, Print, Repeat, Skip, EraseAndSkip, EraseLine } kind = None;
   int from = -1;  // the state before
   int count = 0;  // repeated or erased cells
 };
@@ -140,7 +140,9 @@ struct RowEnd {
 // Solves one row exactly: the cheapest way to make every changed cell look as it should,
 // entering from `cursor` with `enteringPen`. A state is a column (every changed cell left of
 // it done, none right of it touched) and an SGR state among the row's own; each comes twice:
-// as arrived, and ready after at most one SGR sequence.
+// as arrived, and ready after at most one SGR sequence. Each also comes once per layer: the row
+// as it was, or erased to its end (el) from some column on in one of the pens' backgrounds,
+// after which the cells that are to show that blank need nothing and the others are written.
 class RowSolver {
  public:
   RowSolver(const TerminalStrings& strings, const Moves& moves, const EmulatedScreen& before,
@@ -159,10 +161,39 @@ class RowSolver {
 
   RowEnd Solve(const Cursor& cursor, const EmulatedPen& enteringPen) {
     pens_ = {enteringPen};
+    const auto add = [&](const EmulatedPen& pen) {
+      if (std::find(pens_.begin(), pens_.end(), pen) == pens_.end()) pens_.push_back(pen);
+    };
+    for (const auto& cell : target_) add(cell.pen);
+    // A blank shows only its background, so any pen with that background draws it: the pens
+    // above with only their background changed to that of a blank the row shows.
+    const size_t own = pens_.size();
     for (const auto& cell : target_) {
-      if (std::find(pens_.begin(), pens_.end(), cell.pen) == pens_.end()) pens_.push_back(cell.pen);
+      if (cell.ch != U' ') continue;
+      for (size_t pen = 0; pen < own; ++pen) {
+        EmulatedPen variant = pens_[pen];
+        variant.bg = cell.pen.bg;
+        add(variant);
+      }
     }
     const int penCount = static_cast<int>(pens_.size());
+    backgrounds_.clear();
+    for (const auto& pen : pens_) {
+      if (std::find(backgrounds_.begin(), backgrounds_.end(), pen.bg) == backgrounds_.end()) {
+        backgrounds_.push_back(pen.bg);
+      }
+    }
+    layers_ = s_.el.empty() ? 1 : 1 + static_cast<int>(backgrounds_.size());
+    differsBefore_.assign(static_cast<size_t>(layers_), {});
+    differsBefore_[0] = changedBefore_;
+    for (int layer = 1; layer < layers_; ++layer) {
+      EmulatedCell blank;
+      blank.pen.bg = backgrounds_[static_cast<size_t>(layer - 1)];
+      auto& differs = differsBefore_[static_cast<size_t>(layer)];
+      differs.push_back(0);
+      for (int column = 0; column < columns_; ++column)
+        differs.push_back(differs.back() + (Shows(column, blank) ? 0 : 1));
+    }
     sgr_.assign(static_cast<size_t>(penCount * penCount), 0);
     for (int from = 0; from < penCount; ++from) {
       for (int to = 0; to < penCount; ++to) {
@@ -170,9 +201,10 @@ class RowSolver {
       }
     }
     // States: columns 0 to columns_, then the start of the row reached by the pending wrap.
-    cost_.assign(static_cast<size_t>((columns_ + 2) * penCount * 2), Infinite);
+    cost_.assign(static_cast<size_t>(layers_ * (columns_ + 2) * penCount * 2), Infinite);
     steps_.assign(cost_.size(), Step{});
     cursor_ = cursor;
+    layer_ = 0;
     for (int column = 0; column < columns_ && Clean(0, column); ++column) {
       Relax(Arrived(column, 0), static_cast<long>(moves_.MoveText(cursor, row_, column).size()), {Step::Enter, -1, 0});
     }
@@ -183,18 +215,26 @@ class RowSolver {
     best_ = {};
     bestState_ = -1;
     for (int column = 0; column <= columns_; ++column) {
-      RelaxPens(column);
-      for (int p = 0; p < penCount; ++p) {
-        const int state = Ready(column, p);
-        const long here = cost_[static_cast<size_t>(state)];
-        if (here >= Infinite) continue;
-        if (column == columns_ || Clean(column, columns_)) Finish(here, column, p, state, "");
-        if (column == columns_) continue;
-        Print(column, state, p);
-        for (int to = column + 1; to < columns_ && Clean(column, to); ++to) {
-          Relax(Arrived(to, p), here + moves_.Horizontal(column, to, false), {Step::Skip, state, 0});
+      // Erasing enters a later layer at the same column.
+      for (layer_ = 0; layer_ < layers_; ++layer_) {
+        RelaxPens(column);
+        for (int p = 0; p < penCount; ++p) {
+          const int state = Ready(column, p);
+          const long here = cost_[static_cast<size_t>(state)];
+          if (here >= Infinite) continue;
+          if (column == columns_ || Clean(column, columns_)) Finish(here, column, p, state, "");
+          if (column == columns_) continue;
+          Print(column, state, p);
+          for (int to = column + 1; to < columns_ && Clean(column, to); ++to) {
+            Relax(Arrived(to, p), here + moves_.Horizontal(column, to, false), {Step::Skip, state, 0});
+          }
+          Erase(column, p, state);
+          if (layer_ == 0 && layers_ > 1) {
+            const int into = 1 + static_cast<int>(std::find(backgrounds_.begin(), backgrounds_.end(), Pen(p).bg) -
+                                                  backgrounds_.begin());
+            Relax(Arrived(column, p) + into * LayerSize(), here + Length(s_.el), {Step::EraseLine, state, 0});
+          }
         }
-        Erase(column, p, state);
       }
     }
     best_.sequence = Sequence(bestState_) + bestTail_;
@@ -202,13 +242,19 @@ class RowSolver {
   }
 
  private:
-  int Arrived(int column, int pen) const { return (column * static_cast<int>(pens_.size()) + pen) * 2; }
+  // The states of the layer being solved.
+  int LayerSize() const { return (columns_ + 2) * static_cast<int>(pens_.size()) * 2; }
+  int Arrived(int column, int pen) const {
+    return layer_ * LayerSize() + (column * static_cast<int>(pens_.size()) + pen) * 2;
+  }
   int Ready(int column, int pen) const { return Arrived(column, pen) + 1; }
-  int ColumnOf(int state) const { return state / 2 / static_cast<int>(pens_.size()); }
+  int ColumnOf(int state) const { return state % LayerSize() / 2 / static_cast<int>(pens_.size()); }
   int PenOf(int state) const { return state / 2 % static_cast<int>(pens_.size()); }
 
+  // No cell from `from` to `to` is to be drawn in the layer being solved.
   bool Clean(int from, int to) const {
-    return changedBefore_[static_cast<size_t>(to)] == changedBefore_[static_cast<size_t>(from)];
+    const auto& differs = differsBefore_[static_cast<size_t>(layer_)];
+    return differs[static_cast<size_t>(to)] == differs[static_cast<size_t>(from)];
   }
 
   void Relax(int state, long cost, Step step) {
@@ -304,6 +350,9 @@ class RowSolver {
         case Step::EraseAndSkip:
           piece = Pick(s_.ech, step.count) + moves_.HorizontalText(ColumnOf(step.from), column, false);
           break;
+        case Step::EraseLine:
+          piece = s_.el;
+          break;
         case Step::Wrapped:
         case Step::Keep:
         case Step::None:
@@ -324,6 +373,10 @@ class RowSolver {
   Cursor cursor_;
   std::vector<EmulatedCell> target_;
   std::vector<int> changedBefore_;  // changed cells left of each column
+  std::vector<int> backgrounds_;    // of the row's pens: the layers erased in each
+  int layers_ = 1;
+  int layer_ = 0;                                // the layer being solved
+  std::vector<std::vector<int>> differsBefore_;  // by layer: cells to draw left of each column
   std::vector<EmulatedPen> pens_;
   std::vector<long> sgr_;  // by pen pair
   std::vector<long> cost_;

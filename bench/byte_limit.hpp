@@ -1,8 +1,8 @@
 #pragma once
 // The fewest bytes that bring a terminal from one screen to the next with what its description
 // offers: cursor moves, SGR sequences (foreground, background and attributes combined in one),
-// erase to the end of the line or of n cells (in the background colour, as xterm erases),
-// repeat of the last character, and plain text. Each changed row is solved exactly over its
+// erase to the end of the line (and writing on after it) or of n cells (in the background
+// colour, as xterm erases), repeat of the last character, and plain text. Each changed row is solved exactly over its
 // cells from the cursor and the attributes that enter it; the rows are taken top to bottom,
 // after erasing the screen below some row where that is cheaper.
 #include <array>

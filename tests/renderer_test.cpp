@@ -180,6 +180,44 @@ TEST(Renderer, RepeatsOnlyAsciiCharacters) {
   EXPECT_EQ(replay.At(3, 29).ch, U'\u2592');  // row 4, column 30, counted from 0
 }
 
+TEST(Renderer, ErasesWhereTheRowTurnsBlankAndWritesOnTheErasedCells) {
+  // A row of text turned into a busy notice near its end: erasing the row first spares
+  // writing its blanks, and the notice is written on the erased cells. Blanks in the middle of
+  // a row whose end stays are erased by count.
+  struct Case {
+    const char* name;
+    int noticeCol;         // where the new text starts
+    bool keepEnd;          // the old text beyond the notice stays
+    const char* expected;  // the erase that must come before the notice
+  };
+  for (const Case& c : {Case{"notice", 60, false, "\033[K"}, Case{"gap", 1, true, "X"}}) {
+    const TerminalCaps caps = TerminalCapsFor("xterm-256color");
+    FrameWriter writer(caps);
+    TerminalEmulator terminal(ScreenModel::Cols, ScreenModel::Rows);
+    ScreenModel model;
+    model.SetColor(15, 1);
+    model.Locate(23, 1);
+    model.Write("Load which data set (1-9), or press Enter to go back to the menu: 1 and more");
+    terminal.Feed(writer.Frame(model));
+    model.SetColor(7, 0);
+    model.Locate(23, 4);
+    model.Write(std::string(c.keepEnd ? 40 : 77, ' '));
+    if (!c.keepEnd) {
+      model.SetColor(31, 0);
+      model.Locate(23, c.noticeCol);
+      model.Write("Working...");
+    }
+    const std::string frame = writer.Frame(model);
+    terminal.Feed(frame);
+    ExpectShows(terminal, model, caps, c.name);
+    const size_t erase = frame.find(c.expected);
+    EXPECT_NE(erase, std::string::npos) << c.name;
+    if (!c.keepEnd) {
+      EXPECT_LT(erase, frame.find("Working...")) << c.name;
+    }
+  }
+}
+
 TEST(Renderer, RefusesTerminalsItCannotDrawOn) {
   EXPECT_THROW(TerminalCapsFor("no-such-terminal"), std::runtime_error);
   EXPECT_THROW(TerminalCapsFor(""), std::runtime_error);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "platform/failure.hpp"
@@ -82,6 +83,14 @@ ProbeReplies Probe() {
   return replies;
 }
 
+// The picture as characters, from row `firstRow` to `lastRow`. It is as big as the screen, so
+// it is made on the heap rather than on the stack.
+std::string DrawCharacters(FrameWriter& writer, const Framebuffer& screen, int firstRow = 1,
+                           int lastRow = Framebuffer::Rows) {
+  const std::unique_ptr<const FrameImage> picture(new FrameImage(CharacterPictureFrame(screen, firstRow, lastRow)));
+  return writer.Frame(*picture);
+}
+
 }  // namespace
 
 TerminalGraphics::TerminalGraphics(Terminal& terminal, const char* setting)
@@ -128,7 +137,7 @@ std::string TerminalGraphics::DrawBytes(FrameWriter& writer) {
   writer.Forget();
   switch (*kind_) {
     case PictureKind::Characters:
-      return writer.Frame(CharacterPictureFrame(*screen_));
+      return DrawCharacters(writer, *screen_);
     case PictureKind::Sixel: {
       // The window may have changed size or font since the probe.
       const TerminalSize size = SizeOfTerminal();
@@ -139,7 +148,7 @@ std::string TerminalGraphics::DrawBytes(FrameWriter& writer) {
         cellHeight = size.pixelHeight / size.rows;
       }
       // The last row as characters on the cleared screen, then the image over the rows above.
-      return writer.Frame(CharacterPictureFrame(*screen_, Framebuffer::Rows, Framebuffer::Rows)) +
+      return DrawCharacters(writer, *screen_, Framebuffer::Rows, Framebuffer::Rows) +
              EncodeSixel(*screen_, cellWidth, cellHeight, SixelRows);
     }
     case PictureKind::Kitty:

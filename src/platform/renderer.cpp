@@ -130,7 +130,7 @@ TerminalCaps TerminalCapsFor(const std::string& term) {
       {&TerminalCaps::setaf, "setaf"}, {&TerminalCaps::setab, "setab"}, {&TerminalCaps::civis, "civis"},
       {&TerminalCaps::cnorm, "cnorm"}, {&TerminalCaps::smcup, "smcup"}, {&TerminalCaps::rmcup, "rmcup"},
       {&TerminalCaps::smkx, "smkx"},   {&TerminalCaps::rmkx, "rmkx"},   {&TerminalCaps::tsl, "tsl"},
-      {&TerminalCaps::fsl, "fsl"},     {&TerminalCaps::ed, "ed"},
+      {&TerminalCaps::fsl, "fsl"},     {&TerminalCaps::ed, "ed"},       {&TerminalCaps::ech, "ech"},
   };
   for (const auto& entry : strings) caps.*entry.field = StringCapability(entry.name);
   if (caps.colors > 0 && (caps.setaf.empty() || caps.setab.empty())) caps.colors = 0;
@@ -432,26 +432,40 @@ std::string FrameWriter::FullFrameStart() {
   return out;
 }
 
-void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) {
+namespace {
+
+FrameCell FrameCellOf(const Cell& cell) {
+  // Every frame reads the model's rows more than once: the glyphs come from a table.
+  static const std::array<char32_t, 256> glyphs = [] {
+    std::array<char32_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte)
+      table[static_cast<size_t>(byte)] = DisplayGlyph(static_cast<std::uint8_t>(byte));
+    return table;
+  }();
+  return FrameCell{glyphs[cell.ch], cell.fg, cell.bg};
+}
+
+}  // namespace
+
+class FrameWriter::FrameRows {
+ public:
+  virtual ~FrameRows() = default;
+  // The cells of `row` (from 0), ScreenModel::Cols of them.
+  virtual void Fill(int row, FrameCell* cells) const = 0;
+};
+
+void FrameWriter::RenderRow(int row, const FrameRows& rows, std::string& out, FrameCell* shown, FrameCell* drawn) {
   constexpr int W = ScreenModel::Cols;
-  FrameCell* shown = &shown_[static_cast<size_t>(row) * W];
   std::array<FrameCell, W> wanted;
+  rows.Fill(row, wanted.data());
+  // A row the frame left as it was in the last frame is still on the screen.
+  if (std::equal(wanted.begin(), wanted.end(), drawn)) return;
   std::array<bool, W> changed{};
   int first = -1;
-  int last = -1;
-  // A row the frame left as it was in the last frame is still on the screen.
-  FrameCell* drawn = &drawn_[static_cast<size_t>(row) * W];
-  bool same = true;
-  for (int col = 0; col < W && same; ++col) same = image.At(row + 1, col + 1) == drawn[col];
-  if (same) return;
   for (int col = 0; col < W; ++col) {
-    wanted[col] = image.At(row + 1, col + 1);
     drawn[col] = wanted[col];
     changed[col] = !(Appearance(wanted[col]) == shown[col]);
-    if (changed[col]) {
-      if (first < 0) first = col;
-      last = col;
-    }
+    if (changed[col] && first < 0) first = col;
   }
   if (first < 0) return;
   const auto blank = [&](int col) { return IsBlank(wanted[col]); };
@@ -507,27 +521,99 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
   while (tail > 0 && blank(tail - 1) && pens[penOf[tail - 1]].bg == pens[penOf[W - 1]].bg &&
          pens[penOf[tail - 1]].reverse == pens[penOf[W - 1]].reverse)
     --tail;
-  int erasePen = -1;
-  if (tail < W && ErasesIn(pens[penOf[W - 1]])) erasePen = penOf[W - 1];
-  if (erasePen >= 0 && blank(W - 1) == false) erasePen = -1;
   const bool lastColumnPends = caps_.columns == W;
+  // Erasing to the end of the row leaves blanks of the eraser's look there, and the cells after
+  // it that are to show that blank need no drawing: each look some pen of the row erases in
+  // gives a layer of the search where the row is erased from some column on; layer 0: nothing
+  // erased. Only a look some changed cell is to show a blank of can spare drawing. layerOfPen:
+  // the layer a pen's erasing enters, or -1; erasers: the pens that enter one.
+  std::vector<int> erasedLook{-1};
+  std::vector<int> lookOfPen(static_cast<size_t>(P), -1), layerOfPen(static_cast<size_t>(P), -1), erasers;
+  std::vector<char> spares(looks.size());
+  for (int col = 0; col < W; ++col) {
+    if (changed[col] && lookOf[col] >= 0) spares[static_cast<size_t>(lookOf[col])] = 1;
+  }
+  for (int pen = 0; pen < P; ++pen) {
+    if (!ErasesIn(pens[pen])) continue;
+    for (size_t look = 0; look < looks.size(); ++look) {
+      if (looks[look].bg != pens[pen].bg || looks[look].reverse != pens[pen].reverse) continue;
+      lookOfPen[pen] = static_cast<int>(look);
+      if (!spares[look]) continue;
+      auto layer = std::find(erasedLook.begin(), erasedLook.end(), static_cast<int>(look));
+      if (layer == erasedLook.end()) layer = erasedLook.insert(layer, static_cast<int>(look));
+      layerOfPen[pen] = static_cast<int>(layer - erasedLook.begin());
+      erasers.push_back(pen);
+    }
+  }
+  const int L = static_cast<int>(erasedLook.size());
+  // needed[layer][col]: the cell is to be drawn; nextNeeded: the first such cell from col on.
+  // lastSpared[layer]: erasing after the last changed cell the layer's blank draws spares nothing.
+  std::vector<char> needed(static_cast<size_t>(L * W));
+  std::vector<int> nextNeeded(static_cast<size_t>(L * (W + 1)));
+  std::vector<int> lastNeeded(static_cast<size_t>(L), -1), lastSpared(static_cast<size_t>(L), -1);
+  for (int layer = 0; layer < L; ++layer) {
+    const size_t base = static_cast<size_t>(layer * W);
+    for (int col = 0; col < W; ++col) {
+      needed[base + col] = layer == 0 ? changed[col] : lookOf[col] != erasedLook[layer];
+      if (needed[base + col]) lastNeeded[layer] = col;
+      if (changed[col] && !needed[base + col]) lastSpared[layer] = col;
+    }
+    int next = W;
+    for (int col = W; col >= 0; --col) {
+      if (col < W && needed[base + col]) next = col;
+      nextNeeded[static_cast<size_t>(layer * (W + 1) + col)] = next;
+    }
+  }
+  const auto need = [&](int layer, int col) { return needed[static_cast<size_t>(layer * W + col)]; };
+  const auto nextNeed = [&](int layer, int col) { return nextNeeded[static_cast<size_t>(layer * (W + 1) + col)]; };
+  // blankEnd[look][col]: the first cell from col on that is not a blank of that look.
+  std::vector<int> blankEnd(looks.size() * (W + 1));
+  for (size_t look = 0; look < looks.size(); ++look) {
+    int end = W;
+    for (int col = W; col >= 0; --col) {
+      if (col < W && lookOf[col] != static_cast<int>(look)) end = col;
+      blankEnd[look * (W + 1) + static_cast<size_t>(col)] = end;
+    }
+  }
 
-  enum class Step { None, Start, Write, Blank, Repeat, Skip, Erase };
+  // Erase: el, into an erased layer; EraseCells: ech over the rest still to draw, which ends the row.
+  enum class Step : std::uint8_t { None, Start, Write, Blank, Repeat, Skip, Erase, EraseCells };
+  // Small, as there are many: columns, counts and pens of a row fit 16 bits.
   struct State {
-    long cost = LONG_MAX;
-    int fromCol = -1, fromPen = -1;
+    int cost = INT_MAX;
+    std::int16_t fromCol = -1, fromPen = -1;
+    std::uint8_t fromLayer = 0;
     Step step = Step::None;
-    int count = 0;
+    std::int16_t count = 0;
   };
-  // state[col][pen]: everything left of `col` drawn, the cursor at `col`, `pen` current.
-  std::vector<State> states(static_cast<size_t>((W + 1) * P));
-  const auto at = [&](int col, int pen) -> State& { return states[static_cast<size_t>(col * P + pen)]; };
+  const auto state = [](long cost, int fromCol, int fromPen, int fromLayer, Step step, int count) {
+    return State{static_cast<int>(cost),
+                 static_cast<std::int16_t>(fromCol),
+                 static_cast<std::int16_t>(fromPen),
+                 static_cast<std::uint8_t>(fromLayer),
+                 step,
+                 static_cast<std::int16_t>(count)};
+  };
+  // state[layer][col][pen]: everything left of `col` drawn, the cursor at `col`, `pen` current.
+  std::vector<State> states(static_cast<size_t>(L * (W + 1) * P));
+  const auto at = [&](int layer, int col, int pen) -> State& {
+    return states[static_cast<size_t>((layer * (W + 1) + col) * P + pen)];
+  };
   State done;
-  int donePen = -1;
-  int doneCol = -1;
-  const auto relax = [&](int col, int pen, long cost, int fromCol, int fromPen, Step step, int count) {
-    State& s = at(col, pen);
-    if (cost < s.cost) s = State{cost, fromCol, fromPen, step, count};
+  int doneCol = -1, donePen = -1, doneLayer = 0;
+  const auto finish = [&](long cost, int col, int pen, int layer, Step step, int count) {
+    if (cost < done.cost) {
+      done = state(cost, col, pen, layer, step, count);
+      doneCol = col;
+      donePen = pen;
+      doneLayer = layer;
+    }
+  };
+  int layer = 0;  // the layer being searched
+  const auto relax = [&](int col, int pen, long cost, int fromCol, int fromPen, Step step, int count,
+                         int toLayer = -1) {
+    State& s = at(toLayer < 0 ? layer : toLayer, col, pen);
+    if (cost < s.cost) s = state(cost, fromCol, fromPen, layer, step, count);
   };
   std::vector<std::string> starts(static_cast<size_t>(first + 1));
   starts[first] = Move(cursor_, row, first);
@@ -540,34 +626,42 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
       relax(col, 0, static_cast<long>(starts[col].size()), -1, -1, Step::Start, 0);
     }
   }
-  const auto nextChanged = [&](int col) {
-    while (col < W && !changed[col]) ++col;
-    return col;
-  };
   // Everything the search asks again and again, worked out once for the row.
   std::vector<int> penCost(static_cast<size_t>(P * P));
   for (int from = 0; from < P; ++from) {
     for (int to = 0; to < P; ++to) penCost[from * P + to] = static_cast<int>(PenChange(pens[from], pens[to]).size());
   }
   const auto change = [&](int from, int to) { return static_cast<long>(penCost[from * P + to]); };
-  std::array<std::string, W> glyphs;
+  std::array<std::array<char, 4>, W> glyphs;  // UTF-8, glyphLength bytes of each
   std::array<int, W> glyphLength{}, run{}, repeatCost{};
   std::array<std::array<int, 2>, W> skipTo{}, skipCost{};
   std::vector<int> variants(static_cast<size_t>(W * P), P);
+  std::vector<int> repeatBytes(static_cast<size_t>(W + 1), -1);
+  // alike[col]: the cells alike from col on; blanks of one look repeat alike, whatever their
+  // text colour.
+  std::array<int, W + 1> alike{};
+  for (int col = W - 1; col >= 0; --col) {
+    const bool same =
+        col + 1 < W && (lookOf[col] >= 0 ? lookOf[col + 1] == lookOf[col] : wanted[col + 1] == wanted[col]);
+    alike[col] = same ? alike[col + 1] + 1 : 1;
+  }
   for (int col = 0; col < W; ++col) {
-    glyphs[col] = Glyph(wanted[col]);
-    glyphLength[col] = static_cast<int>(glyphs[col].size());
-    if (repAfterGlyph_ && changed[col] && glyphLength[col] == 1) {
-      int length = 1;
-      while (col + length < W && wanted[col + length] == wanted[col]) ++length;
+    const std::string glyph = Glyph(wanted[col]);
+    glyphLength[col] = static_cast<int>(glyph.copy(glyphs[col].data(), glyphs[col].size()));
+    if (repAfterGlyph_ && (changed[col] || L > 1) && glyphLength[col] == 1) {
+      int length = alike[col];
       // Never up to the last column of a terminal exactly that wide: where the cursor
       // stands after it is not certain.
       if (lastColumnPends && col + length == W) --length;
       run[col] = length;
-      if (length >= 2) repeatCost[col] = static_cast<int>(RepeatTail(length).size());
+      if (length >= 2) {
+        int& bytes = repeatBytes[static_cast<size_t>(length)];
+        if (bytes < 0) bytes = static_cast<int>(RepeatTail(length).size());
+        repeatCost[col] = bytes;
+      }
     }
     if (!changed[col]) {
-      const int target = nextChanged(col);
+      const int target = nextNeed(0, col);
       int k = 0;
       for (int to : {target, tail}) {
         skipTo[col][k] = -1;
@@ -585,47 +679,77 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
       for (int pen = 0; pen < P; ++pen) variants[static_cast<size_t>(col * P + pen)] = variantOf(pen, col);
     }
   }
-  for (int col = 0; col <= W; ++col) {
-    for (int pen = 0; pen < P; ++pen) {
-      const State& s = at(col, pen);
-      if (s.cost == LONG_MAX) continue;
-      if (col > last) {
-        if (s.cost < done.cost) {
-          done = State{s.cost, col, pen, Step::None, 0};
-          donePen = pen;
-          doneCol = col;
+  // The moves over erased cells to the next one to draw, worked out when first asked.
+  std::vector<int> erasedSkip(static_cast<size_t>(L * W), -2);
+  const auto erasedSkipCost = [&](int col) {
+    int& cost = erasedSkip[static_cast<size_t>(layer * W + col)];
+    if (cost == -2) {
+      const std::string move = Horizontal(col, nextNeed(layer, col));
+      cost = move.empty() ? -1 : static_cast<int>(move.size());
+    }
+    return cost;
+  };
+  const long el = static_cast<long>(caps_.el.size());
+  std::vector<int> echBytes(static_cast<size_t>(W + 1), -1);
+  for (int col = earliest; col <= W; ++col) {
+    // The erased layers after layer 0: erasing enters them at the same column.
+    for (layer = 0; layer < L; ++layer) {
+      for (int pen = 0; pen < P; ++pen) {
+        const State& s = at(layer, col, pen);
+        if (s.cost == INT_MAX) continue;
+        const int toDraw = nextNeed(layer, col);
+        if (toDraw == W) {
+          finish(s.cost, col, pen, layer, Step::None, 0);
+          continue;
         }
-        continue;
-      }
-      const int want = penOf[col];
-      const long glyph = glyphLength[col];
-      const int variant = variants[static_cast<size_t>(col * P + pen)];
-      if (variant == pen) {
-        relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
-      } else {
-        if (variant < P) relax(col + 1, variant, s.cost + change(pen, variant) + glyph, col, pen, Step::Blank, variant);
-        relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
-      }
-      if (run[col] >= 2) {
-        relax(col + run[col], want, s.cost + change(pen, want) + glyph + repeatCost[col], col, pen, Step::Repeat,
-              run[col]);
-      }
-      if (!changed[col]) {
-        for (int k = 0; k < 2; ++k) {
-          if (skipTo[col][k] >= 0) {
-            relax(skipTo[col][k], pen, s.cost + skipCost[col][k], col, pen, Step::Skip, skipTo[col][k] - col);
+        const int want = penOf[col];
+        const long glyph = glyphLength[col];
+        const int variant = variants[static_cast<size_t>(col * P + pen)];
+        if (variant == pen) {
+          relax(col + 1, pen, s.cost + glyph, col, pen, Step::Blank, pen);
+        } else {
+          if (variant < P) {
+            relax(col + 1, variant, s.cost + change(pen, variant) + glyph, col, pen, Step::Blank, variant);
+          }
+          relax(col + 1, want, s.cost + change(pen, want) + glyph, col, pen, Step::Write, 1);
+        }
+        if (run[col] >= 2) {
+          const long repeat = glyph + repeatCost[col];
+          relax(col + run[col], want, s.cost + change(pen, want) + repeat, col, pen, Step::Repeat, run[col]);
+          // Blanks repeat in the pen in use with only its background changed too.
+          if (variant < P && variant != want) {
+            relax(col + run[col], variant, s.cost + change(pen, variant) + repeat, col, pen, Step::Repeat, run[col]);
           }
         }
+        if (layer == 0 && !changed[col]) {
+          for (int k = 0; k < 2; ++k) {
+            if (skipTo[col][k] >= 0) {
+              relax(skipTo[col][k], pen, s.cost + skipCost[col][k], col, pen, Step::Skip, skipTo[col][k] - col);
+            }
+          }
+        }
+        if (layer > 0 && !need(layer, col) && erasedSkipCost(col) >= 0) {
+          relax(toDraw, pen, s.cost + erasedSkipCost(col), col, pen, Step::Skip, toDraw - col);
+        }
+        const int look = lookOfPen[pen];
+        if (look < 0) continue;
+        // ech over every cell still to draw, when all of them are blanks of the pen's look.
+        const int count = lastNeeded[layer] - col + 1;
+        if (!caps_.ech.empty() && blankEnd[static_cast<size_t>(look) * (W + 1) + col] > lastNeeded[layer]) {
+          int& bytes = echBytes[static_cast<size_t>(count)];
+          if (bytes < 0) bytes = static_cast<int>(Cached(echCache_, caps_.ech, count).size());
+          finish(s.cost + bytes, col, pen, layer, Step::EraseCells, count);
+        }
       }
-      if (erasePen >= 0 && col >= tail) {
-        const int tailVariant = variants[static_cast<size_t>((W - 1) * P + pen)];
-        int use = tailVariant == pen ? pen : erasePen;
-        if (use == erasePen && tailVariant < P && change(pen, tailVariant) < change(pen, erasePen)) use = tailVariant;
-        const long cost = change(pen, use) + static_cast<long>(caps_.el.size());
-        if (s.cost + cost < done.cost) {
-          done = State{s.cost + cost, col, pen, Step::Erase, 0};
-          donePen = use;
-          doneCol = col;
+      // Erasing, in the pen in use or after changing it: from layer 0 into the eraser's layer.
+      if (layer != 0) continue;
+      for (int pen = 0; pen < P; ++pen) {
+        const State& s = at(0, col, pen);
+        if (s.cost == INT_MAX || nextNeed(0, col) == W) continue;
+        for (const int eraser : erasers) {
+          const int into = layerOfPen[eraser];
+          if (col > lastSpared[into]) continue;
+          relax(col, eraser, s.cost + change(pen, eraser) + el, col, pen, Step::Erase, 0, into);
         }
       }
     }
@@ -633,22 +757,23 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
   // Back from the end, the steps in order.
   struct Taken {
     Step step;
-    int col, pen, count;
+    int col, pen, count;  // `pen`: the one in use after the step
   };
   std::vector<Taken> path;
-  if (done.step == Step::Erase) path.push_back(Taken{Step::Erase, doneCol, donePen, 0});
-  int col = done.fromCol;
-  int pen = done.fromPen;
+  if (done.step == Step::EraseCells) path.push_back(Taken{Step::EraseCells, doneCol, donePen, done.count});
+  int col = doneCol;
+  int pen = donePen;
+  layer = doneLayer;
   while (col >= 0) {
-    const State& s = at(col, pen);
+    const State& s = at(layer, col, pen);
     if (s.step == Step::Start) {
       path.push_back(Taken{Step::Start, col, pen, 0});
       break;
     }
-    path.push_back(Taken{s.step, s.fromCol, s.fromPen, s.count});
-    const int previousCol = s.fromCol;
+    path.push_back(Taken{s.step, s.fromCol, pen, s.count});
+    col = s.fromCol;
     pen = s.fromPen;
-    col = previousCol;
+    layer = s.fromLayer;
   }
   std::reverse(path.begin(), path.end());
   int cursorCol = 0;
@@ -668,15 +793,15 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
         const Pen& want = pens[penOf[taken.col]];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += glyphs[taken.col];
+        out.append(glyphs[taken.col].data(), static_cast<size_t>(glyphLength[taken.col]));
         cursorCol = taken.col + 1;
         break;
       }
       case Step::Repeat: {
-        const Pen& want = pens[penOf[taken.col]];
+        const Pen& want = pens[taken.pen];
         out += PenChange(pen_, want);
         pen_ = want;
-        out += glyphs[taken.col];
+        out.append(glyphs[taken.col].data(), static_cast<size_t>(glyphLength[taken.col]));
         out += RepeatTail(taken.count);
         cursorCol = taken.col + taken.count;
         break;
@@ -691,6 +816,10 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
         out += caps_.el;
         cursorCol = taken.col;
         break;
+      case Step::EraseCells:
+        out += Cached(echCache_, caps_.ech, taken.count);
+        cursorCol = taken.col;
+        break;
       case Step::None:
         break;
     }
@@ -700,7 +829,7 @@ void FrameWriter::RenderRow(int row, const FrameImage& image, std::string& out) 
   if (cursorCol >= caps_.columns) cursor_ = caps_.xenl ? Cursor{row, -1} : Cursor{-1, -1};
 }
 
-std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
+std::vector<int> FrameWriter::EraseStarts(const FrameRows& rows) const {
   constexpr int W = ScreenModel::Cols;
   const FrameCell blackBlank{' ', 7, 0};
   std::vector<int> starts;
@@ -710,10 +839,12 @@ std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
   // The top of the longest run of rows that turn wholly black: erasing there spares every row
   // above it, which an erase from the first change would have to draw again.
   int runStart = -1, runLength = 0, bestStart = -1, bestLength = 0;
+  std::array<FrameCell, W> cells;
   for (int row = 0; row < ScreenModel::Rows; ++row) {
+    rows.Fill(row, cells.data());
     bool changed = false, whollyBlack = true;
     for (int col = 0; col < W; ++col) {
-      const FrameCell look = Appearance(image.At(row + 1, col + 1));
+      const FrameCell look = Appearance(cells[col]);
       whollyBlack = whollyBlack && look == blackBlank;
       if (look == shown_[static_cast<size_t>(row * W + col)]) continue;
       changed = true;
@@ -733,64 +864,70 @@ std::vector<int> FrameWriter::EraseStarts(const FrameImage& image) const {
   return starts;
 }
 
-void FrameWriter::RenderRows(const FrameImage& image, std::string& out) {
+void FrameWriter::RenderRows(const FrameRows& rows, std::string& out) {
   constexpr int W = ScreenModel::Cols;
+  constexpr int H = ScreenModel::Rows;
   // From some row down the screen may be cheaper erased in black and drawn on blank rows, when
   // enough of it turns blank: each such row is tried beside drawing every row as it is, and
-  // the shortest way is kept.
-  const std::vector<int> starts = EraseStarts(image);
-  struct State {
-    std::array<FrameCell, ScreenModel::Rows * ScreenModel::Cols> shown, drawn;
+  // the shortest way is kept. Every row ends up showing what the frame asks for whichever way
+  // drew it, so the ways differ only in their bytes, cursor and pen: the rows above a trial's
+  // start are drawn once for all, and a trial draws its rows on a scratch row of the erased
+  // screen.
+  const std::vector<int> starts = EraseStarts(rows);
+  struct Way {
+    size_t from = 0;  // where in `out` the way leaves the plain drawing
     Cursor cursor;
     Pen pen;
   };
-  const auto save = [&] { return State{shown_, drawn_, cursor_, pen_}; };
-  const auto restore = [&](const State& state) {
-    shown_ = state.shown;
-    drawn_ = state.drawn;
-    cursor_ = state.cursor;
-    pen_ = state.pen;
-  };
-  if (starts.empty()) {
-    for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, out);
-    return;
+  std::vector<Way> entering(starts.size());
+  const size_t begin = out.size();
+  for (int row = 0; row < H; ++row) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i] == row) entering[i] = Way{out.size(), cursor_, pen_};
+    }
+    RenderRow(row, rows, out, &shown_[static_cast<size_t>(row) * W], &drawn_[static_cast<size_t>(row) * W]);
   }
-  const State before = save();
-  std::string best;
-  for (int row = 0; row < ScreenModel::Rows; ++row) RenderRow(row, image, best);
-  State bestState = save();
+  if (starts.empty()) return;
+  size_t bestSize = out.size() - begin;
+  int bestWay = -1;
+  std::string bestTail;
+  Way bestEnd{0, cursor_, pen_};
   const Pen black = PenFor(FrameCell{' ', 7, 0});
-  for (const int start : starts) {
-    restore(before);
-    std::string erased;
-    for (int row = 0; row < start; ++row) RenderRow(row, image, erased);
+  std::array<FrameCell, W> shown, drawn;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int start = starts[i];
+    const size_t above = entering[i].from - begin;
+    cursor_ = entering[i].cursor;
+    pen_ = entering[i].pen;
     // The pen in use erases in black too when only its background is to change, or not even that.
     const Pen eraser{pen_.fg, black.bg, pen_.bold, false, black.reverse};
-    erased += Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
+    std::string tail = Move(cursor_, start, 0) + PenChange(pen_, eraser) + caps_.ed;
     cursor_ = Cursor{start, 0};
     pen_ = eraser;
-    for (size_t cell = static_cast<size_t>(start * W); cell < shown_.size(); ++cell) {
-      shown_[cell] = FrameCell{' ', 7, 0};
-      drawn_[cell] = FrameCell{0, 0xFF, 0xFF};
+    for (int row = start; row < H && above + tail.size() < bestSize; ++row) {
+      shown.fill(FrameCell{' ', 7, 0});
+      drawn.fill(FrameCell{0, 0xFF, 0xFF});
+      RenderRow(row, rows, tail, shown.data(), drawn.data());
     }
-    for (int row = start; row < ScreenModel::Rows && erased.size() < best.size(); ++row) {
-      RenderRow(row, image, erased);
-    }
-    if (erased.size() < best.size()) {
-      best = std::move(erased);
-      bestState = save();
+    if (above + tail.size() < bestSize) {
+      bestSize = above + tail.size();
+      bestWay = static_cast<int>(i);
+      bestTail = std::move(tail);
+      bestEnd = Way{0, cursor_, pen_};
     }
   }
-  restore(bestState);
-  out += best;
+  cursor_ = bestEnd.cursor;
+  pen_ = bestEnd.pen;
+  if (bestWay < 0) return;
+  out.resize(entering[static_cast<size_t>(bestWay)].from);
+  out += bestTail;
 }
 
 FrameImage FrameImageOf(const ScreenModel& model) {
   FrameImage image;
   for (int row = 1; row <= ScreenModel::Rows; ++row) {
     for (int col = 1; col <= ScreenModel::Cols; ++col) {
-      const Cell& cell = model.At(row, col);
-      image.At(row, col) = FrameCell{DisplayGlyph(cell.ch), cell.fg, cell.bg};
+      image.At(row, col) = FrameCellOf(model.At(row, col));
     }
   }
   image.cursorVisible = model.CursorVisible();
@@ -799,20 +936,45 @@ FrameImage FrameImageOf(const ScreenModel& model) {
   return image;
 }
 
-std::string FrameWriter::Frame(const ScreenModel& model) { return Frame(FrameImageOf(model)); }
+std::string FrameWriter::Frame(const ScreenModel& model) {
+  class ModelRows : public FrameRows {
+   public:
+    explicit ModelRows(const ScreenModel& model) : model_(model) {}
+    void Fill(int row, FrameCell* cells) const override {
+      for (int col = 0; col < ScreenModel::Cols; ++col) cells[col] = FrameCellOf(model_.At(row + 1, col + 1));
+    }
+
+   private:
+    const ScreenModel& model_;
+  };
+  return Draw(ModelRows(model), model.CursorVisible(), model.CursorRow(), model.CursorCol());
+}
 
 std::string FrameWriter::Frame(const FrameImage& image) {
+  class ImageRows : public FrameRows {
+   public:
+    explicit ImageRows(const FrameImage& image) : image_(image) {}
+    void Fill(int row, FrameCell* cells) const override {
+      std::copy_n(&image_.At(row + 1, 1), ScreenModel::Cols, cells);
+    }
+
+   private:
+    const FrameImage& image_;
+  };
+  return Draw(ImageRows(image), image.cursorVisible, image.cursorRow, image.cursorCol);
+}
+
+std::string FrameWriter::Draw(const FrameRows& rows, bool visible, int cursorRow, int cursorCol) {
   std::string out;
-  const bool visible = image.cursorVisible;
   if (!visible && cursorShown_ != false) {
     out += caps_.civis;
     cursorShown_ = false;
   }
   if (!known_) out += FullFrameStart();
-  RenderRows(image, out);
+  RenderRows(rows, out);
   if (visible) {
-    const int row = std::min(image.cursorRow, ScreenModel::Rows) - 1;
-    const int col = std::min(image.cursorCol, ScreenModel::Cols) - 1;
+    const int row = std::min(cursorRow, ScreenModel::Rows) - 1;
+    const int col = std::min(cursorCol, ScreenModel::Cols) - 1;
     out += Move(cursor_, row, col);
     cursor_ = Cursor{row, col};
     if (cursorShown_ != true) {

@@ -27,7 +27,7 @@ struct TerminalCaps {
   int lines = ScreenModel::Rows;
   int columns = ScreenModel::Cols;
   // Capabilities, padding removed; empty where the description has none.
-  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, ed, rep, clear;
+  std::string cup, home, hpa, vpa, cuf, cuf1, cub, cub1, cud, cud1, cuu, cuu1, cr, nel, el, ech, ed, rep, clear;
   std::string sgr0, bold, blink, rev, setaf, setab, civis, cnorm, smcup, rmcup, smkx, rmkx, tsl, fsl;
   // Key capabilities, by terminfo name (kcuu1, kf1, ...).
   std::map<std::string, std::string> keys;
@@ -122,10 +122,14 @@ class FrameWriter {
   const std::string& Cached(std::map<int, std::string>& cache, const std::string& capability, int p1, int p2 = 0);
   std::string RepeatTail(int count);
   bool ErasesIn(const Pen& pen) const;
-  void RenderRow(int row, const FrameImage& image, std::string& out);
+  // The cells a frame asks for, a row at a time, so the model need not be copied whole.
+  class FrameRows;
+  std::string Draw(const FrameRows& rows, bool cursorVisible, int cursorRow, int cursorCol);
+  // `shown` and `drawn`: the row's cells of what the terminal shows and where they came from.
+  void RenderRow(int row, const FrameRows& rows, std::string& out, FrameCell* shown, FrameCell* drawn);
   // The rows from which erasing the rest of the screen in black may be the shorter way.
-  std::vector<int> EraseStarts(const FrameImage& image) const;
-  void RenderRows(const FrameImage& image, std::string& out);
+  std::vector<int> EraseStarts(const FrameRows& rows) const;
+  void RenderRows(const FrameRows& rows, std::string& out);
   std::string FullFrameStart();
 
   TerminalCaps caps_;
@@ -142,7 +146,8 @@ class FrameWriter {
   Pen pen_;
   std::optional<bool> cursorShown_;
   std::unordered_map<std::uint64_t, std::string> penChanges_;
-  std::map<int, std::string> cupCache_, hpaCache_, vpaCache_, cufCache_, cubCache_, cudCache_, cuuCache_, repCache_;
+  std::map<int, std::string> cupCache_, hpaCache_, vpaCache_, cufCache_, cubCache_, cudCache_, cuuCache_, repCache_,
+      echCache_;
   bool repAfterGlyph_ = false;  // rep is the character followed by a repeat of it
 };
 
