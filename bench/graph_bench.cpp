@@ -25,7 +25,8 @@ void BM_DrawStockGraph(benchmark::State& state) {
   for (auto _ : state) {
     Framebuffer screen;
     DrawStockGraph(screen, data, testing::GraphSlot, true);
-    benchmark::DoNotOptimize(screen.Pixels().data());
+    benchmark::DoNotOptimize(screen);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_DrawStockGraph);
