@@ -8,7 +8,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "support/syscall_tracer.hpp"
@@ -56,10 +55,6 @@ class WriteCounter final : public vhq::testing::SyscallObserver {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
-    return 2;
-  }
   WriteCounter counter;
-  return vhq::testing::ExecTraced(argv + 1, counter);
+  return vhq::testing::TracerMain(argc, argv, counter);
 }

@@ -47,9 +47,7 @@ void Framebuffer::SetColour(int colour) {
 
 std::vector<std::uint8_t> Framebuffer::Pixels() const {
   std::vector<std::uint8_t> pixels(static_cast<size_t>(Width) * Height);
-  for (size_t pixel = 0; pixel < pixels.size(); ++pixel) {
-    pixels[pixel] = static_cast<std::uint8_t>(packed_[pixel / 2] >> NibbleShift(pixel) & 15);
-  }
+  for (size_t pixel = 0; pixel < pixels.size(); ++pixel) pixels[pixel] = Unpacked(pixel);
   return pixels;
 }
 

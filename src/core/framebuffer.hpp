@@ -68,10 +68,7 @@ class Framebuffer {
     Write(cp437);
   }
 
-  std::uint8_t At(int x, int y) const {
-    const size_t pixel = static_cast<size_t>(y) * Width + x;
-    return static_cast<std::uint8_t>(packed_[pixel / 2] >> NibbleShift(pixel) & 15);
-  }
+  std::uint8_t At(int x, int y) const { return Unpacked(static_cast<size_t>(y) * Width + x); }
   // Row by row from the top left, Width x Height palette indices, one to a byte.
   std::vector<std::uint8_t> Pixels() const;
   const TextCell& CellAt(int row, int col) const { return cells_[static_cast<size_t>(row - 1) * Cols + (col - 1)]; }
@@ -80,6 +77,9 @@ class Framebuffer {
   // Two pixels to a byte, the left one in the low half: a palette index needs four bits, and
   // the screen then takes 62.5 KiB instead of 125.
   static int NibbleShift(size_t pixel) { return pixel % 2 == 0 ? 0 : 4; }
+  std::uint8_t Unpacked(size_t pixel) const {
+    return static_cast<std::uint8_t>(packed_[pixel / 2] >> NibbleShift(pixel) & 15);
+  }
   void Put(int x, int y, std::uint8_t colour);
   void Plot(int x, int y);
   void PutChar(std::uint8_t ch);

@@ -88,9 +88,7 @@ std::optional<pid_t> LockHolderIn(std::string_view procLocks, unsigned major, un
   char wanted[64];
   std::snprintf(wanted, sizeof wanted, "%02x:%02x:%lu", major, minor, static_cast<unsigned long>(inode));
   while (!procLocks.empty()) {
-    const size_t end = std::min(procLocks.find('\n'), procLocks.size());
-    const std::vector<std::string_view> fields = WordsOf(procLocks.substr(0, end));
-    procLocks.remove_prefix(std::min(end + 1, procLocks.size()));
+    const std::vector<std::string_view> fields = WordsOf(TakeLine(procLocks));
     // ordinal, kind, mode, access, process, file
     if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != wanted) continue;
     const std::string pid(fields[4]);

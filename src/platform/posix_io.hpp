@@ -14,6 +14,9 @@ bool WriteAll(int fd, std::string_view data);
 // A file too large for memory throws std::bad_alloc or std::length_error.
 bool ReadAll(int fd, std::string& content);
 
+// The first line of `text` without its newline, taken off `text`.
+std::string_view TakeLine(std::string_view& text);
+
 // The whole of a small system file (/proc, /etc), or what could be read of it: empty when it
 // cannot be opened.
 std::string ReadWholeFile(const std::string& path);

@@ -73,15 +73,12 @@ std::string FirstErrorLine(int fd) {
   } while (got < 0 && errno == EINTR);
   std::string_view said(buffer, got > 0 ? static_cast<size_t>(got) : 0);
   while (!said.empty()) {
-    const size_t end = said.find('\n');
-    std::string_view line = said.substr(0, end);
+    std::string_view line = TakeLine(said);
     const size_t first = line.find_first_not_of(" \t\r");
     if (first != std::string_view::npos) {
       line.remove_prefix(first);
       return std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
     }
-    if (end == std::string_view::npos) break;
-    said.remove_prefix(end + 1);
   }
   return {};
 }

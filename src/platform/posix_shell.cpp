@@ -197,9 +197,7 @@ std::string InteractiveShellProgram() {
 std::string LoginShellIn(std::string_view passwd, unsigned uid) {
   const std::string wanted = std::to_string(uid);
   while (!passwd.empty()) {
-    const size_t end = std::min(passwd.find('\n'), passwd.size());
-    std::string_view line = passwd.substr(0, end);
-    passwd.remove_prefix(std::min(end + 1, passwd.size()));
+    std::string_view line = TakeLine(passwd);
     // name:password:uid:gid:comment:home:shell
     std::string_view fields[7];
     size_t count = 0;

@@ -923,19 +923,6 @@ void FrameWriter::RenderRows(const FrameRows& rows, std::string& out) {
   out += bestTail;
 }
 
-FrameImage FrameImageOf(const ScreenModel& model) {
-  FrameImage image;
-  for (int row = 1; row <= ScreenModel::Rows; ++row) {
-    for (int col = 1; col <= ScreenModel::Cols; ++col) {
-      image.At(row, col) = FrameCellOf(model.At(row, col));
-    }
-  }
-  image.cursorVisible = model.CursorVisible();
-  image.cursorRow = model.CursorRow();
-  image.cursorCol = model.CursorCol();
-  return image;
-}
-
 std::string FrameWriter::Frame(const ScreenModel& model) {
   class ModelRows : public FrameRows {
    public:

@@ -67,7 +67,6 @@ struct FrameImage {
   }
   FrameCell& At(int row, int col) { return cells[static_cast<size_t>((row - 1) * ScreenModel::Cols + col - 1)]; }
 };
-FrameImage FrameImageOf(const ScreenModel& model);
 
 // A capability with its parameters filled in, padding removed.
 std::string ExpandCapability(const std::string& capability, int p1 = 0, int p2 = 0);

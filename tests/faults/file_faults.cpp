@@ -208,10 +208,6 @@ class FileFaults final : public vhq::testing::SyscallObserver {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
-    return 2;
-  }
   FileFaults faults;
-  return vhq::testing::ExecTraced(argv + 1, faults);
+  return vhq::testing::TracerMain(argc, argv, faults);
 }

@@ -201,4 +201,12 @@ bool IsTerminal(pid_t pid, int fd) {
   return kind == 4 || kind == 5 || (kind >= 136 && kind <= 143);
 }
 
+int TracerMain(int argc, char** argv, SyscallObserver& observer) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PROGRAM [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  return ExecTraced(argv + 1, observer);
+}
+
 }  // namespace vhq::testing

@@ -64,6 +64,9 @@ class SyscallObserver {
 // only when that could not be done, with the exit status to give.
 int ExecTraced(char** argv, SyscallObserver& observer);
 
+// The whole of a tracing tool's main: `tool PROGRAM [ARGS...]` run under `observer`.
+int TracerMain(int argc, char** argv, SyscallObserver& observer);
+
 // Whether the program's descriptor `fd` is a terminal.
 bool IsTerminal(pid_t pid, int fd);
 
